@@ -1,0 +1,13 @@
+#include "app/frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Plandeck"));
+    QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    frmMain window;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,119 @@
+#include "platform/MsgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+
+MsgBoxSink* g_sink = nullptr;
+
+int buttonsOf(int style)
+{
+    return style & 0x0F;
+}
+
+int iconOf(int style)
+{
+    return style & 0x70;
+}
+
+int firstButton(int style)
+{
+    switch (buttonsOf(style)) {
+    case vbYesNo:
+    case vbYesNoCancel:
+        return vbYes;
+    default:
+        return vbOK;
+    }
+}
+
+QMessageBox::Icon qtIcon(int style)
+{
+    switch (iconOf(style)) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons qtButtons(int style)
+{
+    switch (buttonsOf(style)) {
+    case vbOKCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case vbYesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case vbYesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+int fromQt(int button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return vbYes;
+    case QMessageBox::No:
+        return vbNo;
+    case QMessageBox::Cancel:
+        return vbCancel;
+    default:
+        return vbOK;
+    }
+}
+
+} // namespace
+
+int MsgBox(const QString& text, int style, const QString& title)
+{
+    const QString shownTitle = title.isEmpty() ? QString::fromLatin1(kDefaultMsgBoxTitle) : title;
+    if (g_sink)
+        return g_sink->answer(text, style, shownTitle);
+
+    QMessageBox box(qtIcon(style), shownTitle, text, qtButtons(style));
+    box.setAccessibleName(shownTitle);
+    box.setAccessibleDescription(text);
+    return fromQt(box.exec());
+}
+
+MsgBoxSink::MsgBoxSink() : m_previous(g_sink)
+{
+    g_sink = this;
+}
+
+MsgBoxSink::~MsgBoxSink()
+{
+    g_sink = m_previous;
+}
+
+void MsgBoxSink::script(const QList<int>& answers)
+{
+    m_script = answers;
+}
+
+MsgBoxSink* MsgBoxSink::current()
+{
+    return g_sink;
+}
+
+int MsgBoxSink::answer(const QString& text, int style, const QString& title)
+{
+    m_records.append(Record{text, style, title});
+    if (!m_script.isEmpty())
+        return m_script.takeFirst();
+    return firstButton(style);
+}
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Installs what is missing on a Debian machine, builds Plandeck and then runs it or its tests.
+#   bash scripts/plandeck.sh run    build and start Plandeck (on a virtual display when there is none)
+#   bash scripts/plandeck.sh test   build and run every test, the sanitizer build included
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+MODE=${1:-}
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
+  libgsf-1-dev libsqlite3-dev libcurl4-openssl-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  python3 python3-xlrd python3-pyftpdlib python3-aiosmtpd libfreexl-dev gnumeric
+  xvfb xauth imagemagick fonts-dejavu-core
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+  local missing=()
+  for package in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+run_program() {
+  build "$ROOT/build"
+  if [ -n "${DISPLAY:-}" ]; then
+    exec "$ROOT/build/bin/plandeck"
+  fi
+  # No display: prove the program on a virtual one and keep a picture of its main window.
+  local shot="$ROOT/build/plandeck-screenshot.png"
+  local display=:97
+  Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
+  local xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true' EXIT
+  sleep 2
+  DISPLAY=$display "$ROOT/build/bin/plandeck" &
+  local program=$!
+  sleep 5
+  DISPLAY=$display import -window root "$shot"
+  kill "$program" 2>/dev/null || true
+  wait "$program" 2>/dev/null || true
+  echo "Plandeck ran on the virtual display $display; screenshot of its main window: $shot"
+}
+
+run_tests() {
+  build "$ROOT/build"
+  ctest --test-dir "$ROOT/build" --output-on-failure --parallel "$(nproc)"
+  # The file readers again under AddressSanitizer and UndefinedBehaviorSanitizer.
+  build "$ROOT/build-asan" -DPLANDECK_SANITIZE=ON -DPLANDECK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$ROOT/build-asan" --output-on-failure --parallel "$(nproc)" -L sanitize
+}
+
+case "$MODE" in
+  run) install_missing; run_program ;;
+  test) install_missing; run_tests ;;
+  *) echo "usage: bash scripts/plandeck.sh run|test" >&2; exit 2 ;;
+esac
