@@ -26,6 +26,7 @@ enum ErrorNumber : int
 {
     kErrCannotCreate = 429,   // no running instance to attach to / component missing
     kErrSubscript = 9,        // sheet or workbook not found
+    kErrNoObject = 91,        // no active workbook
     kErrNameTaken = 1004,     // a sheet name already in use, an invalid name, a failed file operation
     kErrFile = 1004,
 };
@@ -89,7 +90,7 @@ private:
     friend class Worksheet;
     CellRange(Worksheet* sheet, int top, int left, int bottom, int right);
     Worksheet* m_sheet;
-    int m_top, m_left, m_bottom, m_right;
+    int m_top, m_left, m_bottom, m_right; // 0-based, inclusive
 };
 
 class Worksheet
@@ -120,11 +121,12 @@ public:
 
 private:
     friend class Workbook;
+    friend class SheetList;
     friend class CellRange;
     friend class CellFont;
-    Worksheet(Workbook* workbook, int id);
+    explicit Worksheet(Workbook* workbook);
+    int index() const; // 0-based position in the workbook
     Workbook* m_workbook;
-    int m_id; // stable identity inside the workbook
 
     // The selection, 0-based inclusive.
     int m_selTop = 0, m_selLeft = 0, m_selBottom = 0, m_selRight = 0;
@@ -175,6 +177,8 @@ private:
     friend class CellRange;
     friend class CellFont;
     Workbook(Application* application, xls::Workbook model, QString path, bool readOnly);
+    void writeTo(const QString& path) const;
+    void touch(); // the content changed: Saved() becomes false
     struct Impl;
     std::unique_ptr<Impl> d;
     Application* m_application;
@@ -185,7 +189,9 @@ class WorkbookList
 {
 public:
     // Opens a workbook file; it becomes the active workbook. Error 1004 with the engine's message
-    // when the file is missing or cannot be read.
+    // when the file is missing or cannot be read. A file already open in this instance is read
+    // again when it has no unsaved changes (references to the old one go), and only activated
+    // when it has.
     Workbook& Open(const QString& path, bool readOnly = false, bool ignoreReadOnlyRecommended = false);
     // A new workbook with SheetsInNewWorkbook sheets "Sheet1", ...
     Workbook& Add();
@@ -202,7 +208,8 @@ private:
 class Application
 {
 public:
-    // A new, invisible instance, registered among the running ones.
+    // A new, invisible instance, registered among the running ones. New workbooks get one sheet
+    // unless SheetsInNewWorkbook says otherwise.
     static std::shared_ptr<Application> Create();
     // The most recently created instance that has not quit; Error 429 when none runs.
     static std::shared_ptr<Application> GetObject();
@@ -222,7 +229,12 @@ public:
     Workbook& ActiveWorkbook(); // Error 91 when no workbook is open
     Worksheet& ActiveSheet();
 
+    // False empties the copy buffer (the "marching ants" go away); true changes nothing.
+    bool CutCopyMode() const;
+    void setCutCopyMode(bool mode);
+
     // Ends the instance: closes its workbooks without saving and removes it from the running ones.
+    // An instance released without Quit ends the same way when its last reference goes.
     void Quit();
     bool Running() const;
 

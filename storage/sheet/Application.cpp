@@ -1,0 +1,214 @@
+#include "storage/sheet/SheetInternals.h"
+
+#include "platform/ShellOpen.h"
+#include "storage/xls/XlsFile.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace sheet {
+
+namespace {
+
+// The instances that run, oldest first. The program holds the only strong references; an
+// instance it lets go of has ended, as a spreadsheet program does when its last window closes.
+std::vector<std::weak_ptr<Application>>& runningInstances()
+{
+    static std::vector<std::weak_ptr<Application>> instances;
+    return instances;
+}
+
+void forgetEnded()
+{
+    auto& instances = runningInstances();
+    instances.erase(std::remove_if(instances.begin(), instances.end(),
+                                   [](const std::weak_ptr<Application>& weak) {
+                                       const auto app = weak.lock();
+                                       return !app || !app->Running();
+                                   }),
+                    instances.end());
+}
+
+QString canonical(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString resolved = info.canonicalFilePath();
+    return resolved.isEmpty() ? info.absoluteFilePath() : resolved;
+}
+
+} // namespace
+
+CopyBuffer& copyBuffer()
+{
+    static CopyBuffer buffer;
+    return buffer;
+}
+
+Application::Application() : d(std::make_unique<Impl>(this)) {}
+
+Application::~Application()
+{
+    // Workbooks refer back to the application while they close.
+    d->workbooks.clear();
+}
+
+std::shared_ptr<Application> Application::Create()
+{
+    forgetEnded();
+    std::shared_ptr<Application> app(new Application());
+    runningInstances().push_back(app);
+    return app;
+}
+
+std::shared_ptr<Application> Application::GetObject()
+{
+    forgetEnded();
+    auto& instances = runningInstances();
+    for (auto it = instances.rbegin(); it != instances.rend(); ++it) {
+        if (auto app = it->lock())
+            return app;
+    }
+    throw Error(kErrCannotCreate, QStringLiteral("ActiveX component can't create object"));
+}
+
+bool Application::Visible() const
+{
+    return d->visible;
+}
+
+void Application::setVisible(bool visible)
+{
+    if (visible && !d->visible) {
+        for (const auto& workbook : d->workbooks) {
+            if (!workbook->FullName().isEmpty())
+                platform::ShellOpenFile(workbook->FullName());
+        }
+    }
+    d->visible = visible;
+}
+
+bool Application::DisplayAlerts() const
+{
+    return d->alerts;
+}
+
+void Application::setDisplayAlerts(bool alerts)
+{
+    d->alerts = alerts;
+}
+
+int Application::SheetsInNewWorkbook() const
+{
+    return d->sheetsInNewWorkbook;
+}
+
+void Application::setSheetsInNewWorkbook(int count)
+{
+    if (count < 1 || count > 255)
+        throw Error(kErrFile, QStringLiteral("The number of sheets must be between 1 and 255."));
+    d->sheetsInNewWorkbook = count;
+}
+
+WorkbookList& Application::Workbooks()
+{
+    return d->workbookList;
+}
+
+Workbook& Application::ActiveWorkbook()
+{
+    if (d->workbooks.empty())
+        throw Error(kErrNoObject, QStringLiteral("Object variable or With block variable not set"));
+    return *d->workbooks.back();
+}
+
+Worksheet& Application::ActiveSheet()
+{
+    return ActiveWorkbook().ActiveSheet();
+}
+
+bool Application::CutCopyMode() const
+{
+    return !copyBuffer().empty();
+}
+
+void Application::setCutCopyMode(bool mode)
+{
+    if (!mode)
+        copyBuffer() = CopyBuffer();
+}
+
+void Application::Quit()
+{
+    d->workbooks.clear();
+    d->running = false;
+    forgetEnded();
+}
+
+bool Application::Running() const
+{
+    return d->running;
+}
+
+WorkbookList::WorkbookList(Application* application) : m_application(application) {}
+
+Workbook& WorkbookList::Open(const QString& path, bool readOnly, bool ignoreReadOnlyRecommended)
+{
+    // Workbooks written here never recommend read-only, so there is nothing to ignore.
+    Q_UNUSED(ignoreReadOnlyRecommended);
+    auto& workbooks = m_application->d->workbooks;
+    const QString wanted = canonical(path);
+    const auto open = std::find_if(workbooks.begin(), workbooks.end(), [&](const auto& workbook) {
+        return !workbook->FullName().isEmpty() && canonical(workbook->FullName()) == wanted;
+    });
+    if (open != workbooks.end()) {
+        if (!(*open)->Saved()) {
+            std::rotate(open, open + 1, workbooks.end()); // activate it
+            return *workbooks.back();
+        }
+        workbooks.erase(open);
+    }
+
+    if (!QFileInfo(path).isFile()) {
+        throw Error(kErrFile, QStringLiteral("'%1' could not be found. Check the spelling of the file name, "
+                                             "and verify that the file location is correct.")
+                                  .arg(path));
+    }
+    xls::Workbook model;
+    try {
+        model = xls::ReadWorkbook(path);
+    } catch (const xls::XlsError& error) {
+        throw Error(kErrFile, error.message());
+    }
+    if (model.sheets.isEmpty())
+        throw Error(kErrFile, QStringLiteral("'%1' holds no worksheet.").arg(path));
+    workbooks.push_back(std::unique_ptr<Workbook>(
+        new Workbook(m_application, std::move(model), QFileInfo(path).absoluteFilePath(), readOnly)));
+    if (m_application->d->visible)
+        platform::ShellOpenFile(workbooks.back()->FullName());
+    return *workbooks.back();
+}
+
+Workbook& WorkbookList::Add()
+{
+    xls::Workbook model;
+    for (int i = 1; i <= m_application->d->sheetsInNewWorkbook; ++i) {
+        xls::Sheet sheetModel;
+        sheetModel.name = QStringLiteral("Sheet%1").arg(i);
+        model.sheets.append(sheetModel);
+    }
+    auto& workbooks = m_application->d->workbooks;
+    workbooks.push_back(std::unique_ptr<Workbook>(new Workbook(m_application, std::move(model), QString(), false)));
+    return *workbooks.back();
+}
+
+void WorkbookList::Close()
+{
+    m_application->d->workbooks.clear();
+}
+
+int WorkbookList::Count() const
+{
+    return int(m_application->d->workbooks.size());
+}
+
+} // namespace sheet
