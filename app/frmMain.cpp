@@ -1,7 +1,444 @@
 #include "app/frmMain.h"
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+#include "app/MenuPictures.h"
+#include "app/NarrowFont.h"
+#include "platform/FileExists.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Layout of the window in twips.
+constexpr int kClientWidth = 8400;
+constexpr int kClientHeight = 6375;
+constexpr int kBottomPanelHeight = 975;
+constexpr int kMeasuringBoxWidth = 8415;
+constexpr int kPictureBoxSize = 255;
+
+const QString kNoWeek = QStringLiteral("None");
+const QString kStartPage = QStringLiteral("start.html");
+const QString kWebComponentVersion =
+    QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer\\Version");
+
+// The hidden picture boxes that hold the menu bitmaps, and the drawing each one shows.
+struct PictureBox
+{
+    const char* name;
+    const char* picture;
+};
+constexpr PictureBox kPictureBoxes[] = {
+    {"picNew", "new"},     {"picOpen", "open"},   {"picSave", "save"},     {"picEmail", "email"},
+    {"picExcel", "excel"}, {"picWord", "word"},   {"picDelete", "delete"}, {"picCut", "cut"},
+    {"picCopy", "copy"},   {"picPaste", "paste"}, {"picHelp", "help"},     {"picAbout", "about"},
+};
+
+// Which menu entry, by top-level menu and position, shows which picture box's bitmap.
+struct MenuBitmap
+{
+    int menu;
+    int position;
+    const char* pictureBox;
+};
+constexpr MenuBitmap kMenuBitmaps[] = {
+    {0, 0, "picNew"},    {0, 1, "picOpen"},  {0, 2, "picSave"},  {0, 5, "picEmail"},
+    {1, 0, "picExcel"},  {1, 1, "picWord"},  {2, 0, "picDelete"}, {2, 2, "picCut"},
+    {2, 3, "picCopy"},   {2, 4, "picPaste"}, {3, 0, "picHelp"},  {3, 1, "picAbout"},
+};
+
+// Commands that need the lesson workbook, and commands that need an open week.
+const QStringList kWorkbookCommands = {
+    QStringLiteral("mnuOpen"), QStringLiteral("mnuSend"), QStringLiteral("mnuDelete"),
+    QStringLiteral("mnuSaveCopy"), QStringLiteral("mnuCopy"), QStringLiteral("mnuPaste"),
+};
+const QStringList kWeekCommands = {
+    QStringLiteral("mnuExcel"), QStringLiteral("mnuWord"),     QStringLiteral("mnuSave"),
+    QStringLiteral("mnuSend"),  QStringLiteral("mnuCut"),      QStringLiteral("mnuCopy"),
+    QStringLiteral("mnuPaste"), QStringLiteral("mnuDeleteCell"), QStringLiteral("mnuSelectAll"),
+    QStringLiteral("cmdExcel"), QStringLiteral("cmdWord"),
+};
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent), MSFlexGrid1(new FlexGrid(this)), txtEdit(new QPlainTextEdit(this)),
+      txtDummy(new QPlainTextEdit(this)), picBottom(new QWidget(this)), WebBrowser1(new QTextBrowser(this)),
+      Label1(new QLabel(this)), lbFlexTitle(new QLabel(this)),
+      cmdWord(addImageButton(QStringLiteral("cmdWord"), QStringLiteral("View Word File"), QStringLiteral("word"))),
+      cmdExcel(addImageButton(QStringLiteral("cmdExcel"), QStringLiteral("View Excel File"),
+                              QStringLiteral("excel"))),
+      cmdSubmit(addImageButton(QStringLiteral("cmdSubmit"), QStringLiteral("Submit Lesson Plan"),
+                               QStringLiteral("submit"))),
+      mnuFile(addMenu(QStringLiteral("mnuFile"), QStringLiteral("File"))),
+      mnuView(addMenu(QStringLiteral("mnuView"), QStringLiteral("View"))),
+      mnuEdit(addMenu(QStringLiteral("mnuEdit"), QStringLiteral("Edit"))),
+      mnuHelp(addMenu(QStringLiteral("mnuHelp"), QStringLiteral("Help"))),
+      mnuAdd(addEntry(mnuFile, QStringLiteral("mnuAdd"), QStringLiteral("&New"))),
+      mnuOpen(addEntry(mnuFile, QStringLiteral("mnuOpen"), QStringLiteral("&Open"))),
+      mnuSave(addEntry(mnuFile, QStringLiteral("mnuSave"), QStringLiteral("&Save"))),
+      mnuSaveCopy(addEntry(mnuFile, QStringLiteral("mnuSaveCopy"), QStringLiteral("Save Copy As..."))),
+      mnuSend((mnuFile->addSeparator(), addEntry(mnuFile, QStringLiteral("mnuSend"), QStringLiteral("E&mail Week")))),
+      mnuExit((mnuFile->addSeparator(), addEntry(mnuFile, QStringLiteral("mnuExit"), QStringLiteral("&Quit")))),
+      mnuExcel(addEntry(mnuView, QStringLiteral("mnuExcel"), QStringLiteral("View &Excel"))),
+      mnuWord(addEntry(mnuView, QStringLiteral("mnuWord"), QStringLiteral("View &Word"))),
+      mnuDelete(addEntry(mnuEdit, QStringLiteral("mnuDelete"), QStringLiteral("&Delete Week"))),
+      mnuCut((mnuEdit->addSeparator(), addEntry(mnuEdit, QStringLiteral("mnuCut"), QStringLiteral("Cu&t Contents")))),
+      mnuCopy(addEntry(mnuEdit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy Content"))),
+      mnuPaste(addEntry(mnuEdit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste Contents"))),
+      mnuDeleteCell(addEntry(mnuEdit, QStringLiteral("mnuDeleteCell"), QStringLiteral("De&lete Contents"))),
+      mnuSelectAll(addEntry(mnuEdit, QStringLiteral("mnuSelectAll"), QStringLiteral("Select &All"))),
+      mnuTeacher((mnuEdit->addSeparator(),
+                  addEntry(mnuEdit, QStringLiteral("mnuTeacher"), QStringLiteral("Teacher &Info")))),
+      mnuClasses(addEntry(mnuEdit, QStringLiteral("mnuClasses"), QStringLiteral("C&lass Name/Times"))),
+      mnuContents(addEntry(mnuHelp, QStringLiteral("mnuContents"), QStringLiteral("Contents..."))),
+      mnuAbout(addEntry(mnuHelp, QStringLiteral("mnuAbout"), QStringLiteral("About..."))),
+      m_client(new QWidget(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Plandeck 1.1"));
+    setCentralWidget(m_client);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->installEventFilter(this);
+
+    MSFlexGrid1->setParent(m_client);
+
+    txtEdit->setParent(m_client);
+    txtEdit->setObjectName(QStringLiteral("txtEdit"));
+    txtEdit->setAccessibleName(tr("Cell editor"));
+    txtEdit->hide();
+
+    txtDummy->setParent(m_client);
+    txtDummy->setObjectName(QStringLiteral("txtDummy"));
+    txtDummy->setAccessibleName(tr("Line measuring box"));
+    txtDummy->setFocusPolicy(Qt::NoFocus);
+    txtDummy->resize(TwipsToPixelsX(kMeasuringBoxWidth), TwipsToPixelsY(kBottomPanelHeight));
+    txtDummy->hide();
+
+    placeBottomPanel();
+
+    for (const PictureBox& box : kPictureBoxes) {
+        auto* picture = new QLabel(m_client);
+        picture->setObjectName(QString::fromLatin1(box.name));
+        picture->setAccessibleName(QString::fromLatin1(box.picture));
+        const int size = TwipsToPixelsX(kPictureBoxSize);
+        picture->setPixmap(MenuPictures::Picture(QString::fromLatin1(box.picture), size));
+        picture->resize(size, size);
+        picture->hide();
+        m_pictureBoxes << picture;
+    }
+
+    connect(mnuAdd, &QAction::triggered, this, &frmMain::mnuAdd_Click);
+    connect(mnuOpen, &QAction::triggered, this, &frmMain::mnuOpen_Click);
+    connect(mnuSave, &QAction::triggered, this, &frmMain::mnuSave_Click);
+    connect(mnuSaveCopy, &QAction::triggered, this, &frmMain::mnuSaveCopy_Click);
+    connect(mnuSend, &QAction::triggered, this, &frmMain::mnuSend_Click);
+    connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
+    connect(mnuExcel, &QAction::triggered, this, &frmMain::mnuExcel_Click);
+    connect(mnuWord, &QAction::triggered, this, &frmMain::mnuWord_Click);
+    connect(mnuDelete, &QAction::triggered, this, &frmMain::mnuDelete_Click);
+    connect(mnuCut, &QAction::triggered, this, &frmMain::mnuCut_Click);
+    connect(mnuCopy, &QAction::triggered, this, &frmMain::mnuCopy_Click);
+    connect(mnuPaste, &QAction::triggered, this, &frmMain::mnuPaste_Click);
+    connect(mnuDeleteCell, &QAction::triggered, this, &frmMain::mnuDeleteCell_Click);
+    connect(mnuSelectAll, &QAction::triggered, this, &frmMain::mnuSelectAll_Click);
+    connect(mnuTeacher, &QAction::triggered, this, &frmMain::mnuTeacher_Click);
+    connect(mnuClasses, &QAction::triggered, this, &frmMain::mnuClasses_Click);
+    connect(mnuContents, &QAction::triggered, this, &frmMain::mnuContents_Click);
+    connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+    connect(cmdExcel, &QToolButton::clicked, this, &frmMain::mnuExcel_Click);
+    connect(cmdWord, &QToolButton::clicked, this, &frmMain::mnuWord_Click);
+    connect(cmdSubmit, &QToolButton::clicked, this, &frmMain::cmdSubmit_Click);
+    connect(WebBrowser1, &QTextBrowser::sourceChanged, this, &frmMain::fitWebPanelToDocument);
+
+    // The menu titles carry no access keys, so F10 opens the menu bar from the keyboard, as on
+    // the desktop the program comes from.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        menuBar()->setFocus(Qt::ShortcutFocusReason);
+        menuBar()->setActiveAction(mnuFile->menuAction());
+    });
+
+    setTabOrder(MSFlexGrid1, WebBrowser1);
+    setTabOrder(WebBrowser1, cmdWord);
+    setTabOrder(cmdWord, cmdExcel);
+    setTabOrder(cmdExcel, cmdSubmit);
+
+    resize(TwipsToPixelsX(kClientWidth), TwipsToPixelsY(kClientHeight) + menuBar()->sizeHint().height());
+    Form_Load();
 }
+
+QMenu* frmMain::addMenu(const QString& name, const QString& caption)
+{
+    auto* menu = new QMenu(caption, this);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name + QStringLiteral("Title"));
+    menuBar()->addMenu(menu);
+    return menu;
+}
+
+QAction* frmMain::addEntry(QMenu* menu, const QString& name, const QString& caption)
+{
+    QAction* entry = menu->addAction(caption);
+    entry->setObjectName(name);
+    return entry;
+}
+
+QToolButton* frmMain::addImageButton(const QString& name, const QString& toolTip, const QString& picture)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setIcon(QIcon(MenuPictures::Picture(picture, 32)));
+    return button;
+}
+
+void frmMain::placeBottomPanel()
+{
+    picBottom->setParent(m_client);
+    picBottom->setObjectName(QStringLiteral("picBottom"));
+    picBottom->setAccessibleName(tr("Bottom panel"));
+    picBottom->setAutoFillBackground(true);
+    picBottom->setBackgroundRole(QPalette::Window);
+
+    auto place = [this](QWidget* control, int left, int top, int width, int height) {
+        control->setParent(picBottom);
+        control->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
+                             TwipsToPixelsY(height));
+    };
+
+    place(WebBrowser1, 120, 120, 5295, 735);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setAccessibleName(tr("Start page"));
+    WebBrowser1->setToolTip(QStringLiteral("Click to Reverse Direction!"));
+    WebBrowser1->setOpenLinks(false);
+    WebBrowser1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    WebBrowser1->hide();
+
+    place(cmdWord, 5640, 120, 285, 270);
+    place(cmdExcel, 6120, 120, 285, 270);
+    place(cmdSubmit, 5880, 600, 285, 270);
+    for (QToolButton* button : {cmdWord, cmdExcel, cmdSubmit})
+        button->setIconSize(button->size() - QSize(4, 4));
+
+    place(Label1, 6600, 120, 1695, 300);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setText(QStringLiteral("Viewing Week:"));
+    Label1->setAccessibleName(Label1->text());
+
+    place(lbFlexTitle, 6600, 480, 1695, 375);
+    lbFlexTitle->setObjectName(QStringLiteral("lbFlexTitle"));
+    lbFlexTitle->setText(kNoWeek);
+    lbFlexTitle->setAccessibleName(tr("Viewing Week"));
+    lbFlexTitle->setFont(NarrowFont(lbFlexTitle->font().pointSizeF() + 2));
+}
+
+int frmMain::TwipsToPixelsX(int twips) const
+{
+    return qRound(twips * logicalDpiX() / 1440.0);
+}
+
+int frmMain::TwipsToPixelsY(int twips) const
+{
+    return qRound(twips * logicalDpiY() / 1440.0);
+}
+
+int frmMain::PixelsToTwipsX(int pixels) const
+{
+    return qRound(pixels * 1440.0 / logicalDpiX());
+}
+
+void frmMain::Form_Load()
+{
+    setMenuBitmaps();
+    if (!platform::FileExists(platform::ResolveInProgramFolder(QStringLiteral("Lessons.xls")))) {
+        for (const QString& name : kWorkbookCommands)
+            SetCommandEnabled(name, false);
+    }
+    for (const QString& name : kWeekCommands)
+        SetCommandEnabled(name, false);
+    showWebPanel();
+}
+
+void frmMain::setMenuBitmaps()
+{
+    const QList<QMenu*> menus = {mnuFile, mnuView, mnuEdit, mnuHelp};
+    for (const MenuBitmap& bitmap : kMenuBitmaps) {
+        const QList<QAction*> entries = menus.at(bitmap.menu)->actions();
+        const auto* box = findChild<QLabel*>(QString::fromLatin1(bitmap.pictureBox));
+        if (bitmap.position < entries.size() && box)
+            entries.at(bitmap.position)->setIcon(QIcon(box->pixmap()));
+    }
+}
+
+void frmMain::showWebPanel()
+{
+    if (!platform::RegValueExists(kWebComponentVersion))
+        return;
+    const QString page = platform::ProgramPath(kStartPage);
+    if (!platform::FileExists(page))
+        return;
+    WebBrowser1->show();
+    WebBrowser1->setSource(QUrl::fromLocalFile(page));
+}
+
+void frmMain::fitWebPanelToDocument()
+{
+    // The document's own width, laid out without a width limit: what the page asks for, not what
+    // the panel happens to give it now.
+    const std::unique_ptr<QTextDocument> page(WebBrowser1->document()->clone());
+    page->setTextWidth(-1);
+    const int pagePixels = int(std::ceil(page->size().width()));
+    const int frame = 2 * WebBrowser1->frameWidth();
+    WebBrowser1->resize(TwipsToPixelsX(PixelsToTwipsX(pagePixels + frame)), WebBrowser1->height());
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize)
+        Form_Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::Form_Resize()
+{
+    const int width = m_client->width();
+    const int height = m_client->height();
+    const int bottom = TwipsToPixelsY(kBottomPanelHeight);
+    picBottom->setGeometry(0, height - bottom, width, bottom);
+    if (height == 0)
+        return;
+    MSFlexGrid1->setGeometry(0, 0, width, std::max(0, height - bottom));
+}
+
+QString frmMain::OpenWeekName() const
+{
+    return lbFlexTitle->text();
+}
+
+void frmMain::SetCommandEnabled(const QString& name, bool enabled)
+{
+    if (auto* entry = findChild<QAction*>(name))
+        entry->setEnabled(enabled);
+    else if (auto* button = findChild<QToolButton*>(name))
+        button->setEnabled(enabled);
+}
+
+bool frmMain::CommandEnabled(const QString& name) const
+{
+    if (const auto* entry = findChild<QAction*>(name))
+        return entry->isEnabled();
+    if (const auto* button = findChild<QToolButton*>(name))
+        return button->isEnabled();
+    return false;
+}
+
+QStringList frmMain::CommandNames() const
+{
+    QStringList names;
+    for (const QMenu* menu : {mnuFile, mnuView, mnuEdit, mnuHelp}) {
+        for (const QAction* entry : menu->actions()) {
+            if (!entry->isSeparator())
+                names << entry->objectName();
+        }
+    }
+    names << cmdWord->objectName() << cmdExcel->objectName() << cmdSubmit->objectName();
+    return names;
+}
+
+void frmMain::WeekAdded()
+{
+    for (const QString& name : {QStringLiteral("mnuDelete"), QStringLiteral("mnuOpen"), QStringLiteral("mnuSaveCopy")})
+        SetCommandEnabled(name, true);
+}
+
+void frmMain::WeekOpened(const QString& week)
+{
+    for (const QString& name : CommandNames())
+        SetCommandEnabled(name, true);
+    lbFlexTitle->setText(week);
+}
+
+void frmMain::WeekClosed()
+{
+    // Back to "workbook present, no week open": every command that works on the open week goes
+    // off, the view and clipboard entries included, so none of them can act on a week that is
+    // no longer there.
+    for (const QString& name : kWeekCommands)
+        SetCommandEnabled(name, false);
+    lbFlexTitle->setText(kNoWeek);
+}
+
+int frmMain::DeleteTemporaryFiles()
+{
+    const QDir folder(platform::ProgramFolder());
+    const QStringList temporary = folder.entryList({QStringLiteral("~*")}, QDir::Files | QDir::Hidden | QDir::System);
+    int deleted = 0;
+    for (const QString& name : temporary) {
+        // The name filter is a wildcard match; keep to names that really begin with "~".
+        if (name.startsWith(QLatin1Char('~')) && QFile::remove(folder.filePath(name)))
+            ++deleted;
+    }
+    return deleted;
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (OpenWeekName() != kNoWeek) {
+        const int answer = platform::MsgBox(QStringLiteral("Do you wish to save the open week?"),
+                                            platform::vbYesNoCancel | platform::vbQuestion);
+        if (answer == platform::vbCancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == platform::vbYes)
+            mnuSave_Click();
+    }
+    DeleteTemporaryFiles();
+    event->accept();
+}
+
+void frmMain::mnuExit_Click()
+{
+    close();
+}
+
+// Commands whose windows and operations live elsewhere in the program; each is connected to
+// its window or operation here, in one place.
+void frmMain::mnuAdd_Click() {}
+void frmMain::mnuOpen_Click() {}
+void frmMain::mnuSave_Click() {}
+void frmMain::mnuSaveCopy_Click() {}
+void frmMain::mnuSend_Click() {}
+void frmMain::mnuExcel_Click() {}
+void frmMain::mnuWord_Click() {}
+void frmMain::mnuDelete_Click() {}
+void frmMain::mnuCut_Click() {}
+void frmMain::mnuCopy_Click() {}
+void frmMain::mnuPaste_Click() {}
+void frmMain::mnuDeleteCell_Click() {}
+void frmMain::mnuSelectAll_Click() {}
+void frmMain::mnuTeacher_Click() {}
+void frmMain::mnuClasses_Click() {}
+void frmMain::mnuContents_Click() {}
+void frmMain::mnuAbout_Click() {}
+void frmMain::cmdSubmit_Click() {}

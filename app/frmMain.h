@@ -1,11 +1,125 @@
 #pragma once
 
+#include "app/FlexGrid.h"
+
 #include <QMainWindow>
 
-// The program's main window: the week grid, the bottom panel and the menus.
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTextBrowser;
+class QToolButton;
+
+// The program's main window: the week grid with its in-place editor, the bottom panel with the
+// open week's name, three clickable images and the web panel, and the menu bar from which every
+// other window is reached.
+//
+// The controls are public: dialogs and the grid operations work on them directly (the open week's
+// name in lbFlexTitle, the grid, the editor, the enabled state of the commands).
 class frmMain : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
+
+    // The name of the open week, "None" when no week is open.
+    QString OpenWeekName() const;
+    // Enables or disables a command (menu entry or clickable image) by its control name. Unknown
+    // names are ignored.
+    void SetCommandEnabled(const QString& name, bool enabled);
+    // Whether the named command is enabled; false for unknown names.
+    bool CommandEnabled(const QString& name) const;
+    // Every command name, menu entries first in menu order, then the clickable images.
+    QStringList CommandNames() const;
+
+    // The command transitions: a week was added, a week was opened, the open week was closed.
+    void WeekAdded();
+    void WeekOpened(const QString& week);
+    void WeekClosed();
+
+    // Deletes every file of the program folder whose name begins with "~" (the temporary week
+    // documents) and nothing else. Returns the number of files deleted.
+    static int DeleteTemporaryFiles();
+
+    // Converts twips to pixels and back at this window's screen resolution.
+    int TwipsToPixelsX(int twips) const;
+    int TwipsToPixelsY(int twips) const;
+    int PixelsToTwipsX(int pixels) const;
+
+    // Controls.
+    FlexGrid* const MSFlexGrid1;
+    QPlainTextEdit* const txtEdit;
+    QPlainTextEdit* const txtDummy;
+    QWidget* const picBottom;
+    QTextBrowser* const WebBrowser1;
+    QLabel* const Label1;
+    QLabel* const lbFlexTitle;
+    QToolButton* const cmdWord;
+    QToolButton* const cmdExcel;
+    QToolButton* const cmdSubmit;
+
+    // Menus and their entries.
+    QMenu* const mnuFile;
+    QMenu* const mnuView;
+    QMenu* const mnuEdit;
+    QMenu* const mnuHelp;
+    QAction* const mnuAdd;
+    QAction* const mnuOpen;
+    QAction* const mnuSave;
+    QAction* const mnuSaveCopy;
+    QAction* const mnuSend;
+    QAction* const mnuExit;
+    QAction* const mnuExcel;
+    QAction* const mnuWord;
+    QAction* const mnuDelete;
+    QAction* const mnuCut;
+    QAction* const mnuCopy;
+    QAction* const mnuPaste;
+    QAction* const mnuDeleteCell;
+    QAction* const mnuSelectAll;
+    QAction* const mnuTeacher;
+    QAction* const mnuClasses;
+    QAction* const mnuContents;
+    QAction* const mnuAbout;
+
+public slots:
+    // One handler per command.
+    void mnuAdd_Click();
+    void mnuOpen_Click();
+    void mnuSave_Click();
+    void mnuSaveCopy_Click();
+    void mnuSend_Click();
+    void mnuExit_Click();
+    void mnuExcel_Click();
+    void mnuWord_Click();
+    void mnuDelete_Click();
+    void mnuCut_Click();
+    void mnuCopy_Click();
+    void mnuPaste_Click();
+    void mnuDeleteCell_Click();
+    void mnuSelectAll_Click();
+    void mnuTeacher_Click();
+    void mnuClasses_Click();
+    void mnuContents_Click();
+    void mnuAbout_Click();
+    void cmdSubmit_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QMenu* addMenu(const QString& name, const QString& caption);
+    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption);
+    QToolButton* addImageButton(const QString& name, const QString& toolTip, const QString& picture);
+    void placeBottomPanel();
+    void Form_Load();
+    void Form_Resize();
+    void setMenuBitmaps();
+    void showWebPanel();
+    void fitWebPanelToDocument();
+
+    QWidget* m_client;
+    QList<QLabel*> m_pictureBoxes;
 };
