@@ -36,6 +36,13 @@ QString canonical(const QString& path)
     return resolved.isEmpty() ? info.absoluteFilePath() : resolved;
 }
 
+// A visible instance shows its workbooks in the desktop's spreadsheet program.
+void handToDesktop(const QString& path)
+{
+    if (!platform::ShellOpenFile(path))
+        throw Error(kErrFile, QStringLiteral("No program on this desktop could open '%1'.").arg(path));
+}
+
 } // namespace
 
 CopyBuffer& copyBuffer()
@@ -81,7 +88,7 @@ void Application::setVisible(bool visible)
     if (visible && !d->visible) {
         for (const auto& workbook : d->workbooks) {
             if (!workbook->FullName().isEmpty())
-                platform::ShellOpenFile(workbook->FullName());
+                handToDesktop(workbook->FullName());
         }
     }
     d->visible = visible;
@@ -184,7 +191,7 @@ Workbook& WorkbookList::Open(const QString& path, bool readOnly, bool ignoreRead
     workbooks.push_back(std::unique_ptr<Workbook>(
         new Workbook(m_application, std::move(model), QFileInfo(path).absoluteFilePath(), readOnly)));
     if (m_application->d->visible)
-        platform::ShellOpenFile(workbooks.back()->FullName());
+        handToDesktop(workbooks.back()->FullName());
     return *workbooks.back();
 }
 
@@ -209,6 +216,13 @@ void WorkbookList::Close()
 int WorkbookList::Count() const
 {
     return int(m_application->d->workbooks.size());
+}
+
+Workbook& WorkbookList::Item(int position)
+{
+    if (position < 1 || position > Count())
+        throw Error(kErrSubscript, QStringLiteral("Subscript out of range"));
+    return *m_application->d->workbooks[size_t(position - 1)];
 }
 
 } // namespace sheet

@@ -198,6 +198,7 @@ public:
     // Closes every workbook of the instance without saving.
     void Close();
     int Count() const;
+    Workbook& Item(int position); // 1-based, in the order they were opened; Error 9 when out of range
 
 private:
     friend class Application;

@@ -1,0 +1,488 @@
+#include "storage/ExcelFunctions.h"
+
+#include "platform/BusyCursor.h"
+#include "platform/FileExists.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+#include "storage/MainWindowLink.h"
+#include "storage/WeekGridAccess.h"
+#include "storage/dao/Dao.h"
+#include "storage/sheet/SheetComponent.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <algorithm>
+#include <exception>
+
+namespace ExcelFunctions {
+
+using namespace platform;
+
+namespace {
+
+const QString kLessonWorkbookName = QStringLiteral("Lessons.xls");
+const QString kTemplateName = QStringLiteral("template.xls");
+
+// Column letters of a week sheet: column A holds the day names, B to K one class each.
+const QStringList kColumnLetters = {
+    QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+    QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H"),
+    QStringLiteral("I"), QStringLiteral("J"), QStringLiteral("K"),
+};
+
+// Thrown by the operations' own checks; shown like a component failure.
+class Failure : public std::runtime_error
+{
+public:
+    explicit Failure(const QString& description)
+        : std::runtime_error(description.toStdString()), m_description(description)
+    {
+    }
+    QString description() const { return m_description; }
+
+private:
+    QString m_description;
+};
+
+// The description of the exception being handled, for a catch (...) block.
+QString currentFailure()
+{
+    try {
+        throw;
+    } catch (const sheet::Error& error) {
+        return error.description();
+    } catch (const dao::Error& error) {
+        return error.description();
+    } catch (const Failure& error) {
+        return error.description();
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+}
+
+void ShowExcelNotInstalled()
+{
+    MsgBox(QStringLiteral("Microsoft Excel is not installed on your computer"), vbCritical,
+           QStringLiteral("Excel Not Found!"));
+}
+
+// A spreadsheet instance the operation started: it ends with the operation, however that ends.
+class OwnInstance
+{
+public:
+    OwnInstance() : m_app(sheet::Application::Create()) {}
+    ~OwnInstance() { quit(); }
+    OwnInstance(const OwnInstance&) = delete;
+    OwnInstance& operator=(const OwnInstance&) = delete;
+
+    sheet::Application* operator->() const { return m_app.get(); }
+
+    void quit()
+    {
+        if (m_app && m_app->Running()) {
+            m_app->setDisplayAlerts(false);
+            m_app->Quit();
+        }
+    }
+
+private:
+    std::shared_ptr<sheet::Application> m_app;
+};
+
+// The instance the save writes the lesson workbook with: one that already runs (a window the user
+// may be working in, which is left as it was found apart from the saved week), or a new one that
+// ends with the save.
+class LessonInstance
+{
+public:
+    LessonInstance()
+    {
+        try {
+            m_app = sheet::Application::GetObject();
+            m_attached = true;
+            m_alertsBefore = m_app->DisplayAlerts();
+        } catch (const sheet::Error&) {
+            m_app = sheet::Application::Create();
+        }
+        m_app->setDisplayAlerts(false);
+        if (!m_attached)
+            m_app->setVisible(false);
+    }
+
+    ~LessonInstance()
+    {
+        if (!m_app->Running())
+            return;
+        if (!m_attached) {
+            m_app->setDisplayAlerts(false);
+            m_app->Quit();
+            return;
+        }
+        if (m_opened && !m_wasOpen)
+            m_opened->Close(false);
+        m_app->setDisplayAlerts(m_alertsBefore);
+    }
+
+    LessonInstance(const LessonInstance&) = delete;
+    LessonInstance& operator=(const LessonInstance&) = delete;
+
+    sheet::Workbook& open(const QString& path)
+    {
+        const QString wanted = QFileInfo(path).absoluteFilePath();
+        for (int i = 1; i <= m_app->Workbooks().Count() && !m_wasOpen; ++i)
+            m_wasOpen = m_app->Workbooks().Item(i).FullName() == wanted;
+        m_opened = &m_app->Workbooks().Open(path, false, false);
+        return *m_opened;
+    }
+
+    sheet::Application& app() { return *m_app; }
+
+private:
+    std::shared_ptr<sheet::Application> m_app;
+    bool m_attached = false;
+    bool m_alertsBefore = true;
+    bool m_wasOpen = false;
+    sheet::Workbook* m_opened = nullptr;
+};
+
+// Another program keeps a lock file beside a workbook it has open.
+bool OpenElsewhere(const QString& path)
+{
+    const QFileInfo info(path);
+    return QFileInfo::exists(info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + u'#');
+}
+
+QString WeekSheetMissing(const QString& weekName, const QString& path)
+{
+    return QStringLiteral("The week \"%1\" is not in %2.").arg(weekName, QFileInfo(path).fileName());
+}
+
+int LongestLine(const QString& text)
+{
+    int longest = 0;
+    // Lines are split at line feeds only: a carriage return before one counts as a character.
+    for (const QString& piece : text.split(u'\n'))
+        longest = std::max(longest, int(piece.size()));
+    return longest;
+}
+
+void WriteWeek(sheet::Worksheet& week, sheet::Worksheet& templateSheet, const WeekGridAccess& grid)
+{
+    const int columns = grid.Cols();
+    const int rows = grid.Rows();
+    if (columns < 1 || columns > kColumnLetters.size())
+        throw Failure(QStringLiteral("A week can have at most ten classes."));
+    const QString last = kColumnLetters[columns - 1];
+
+    templateSheet.Range(QStringLiteral("A1:%110").arg(last)).Copy();
+    week.Activate();
+    week.Range(QStringLiteral("A1")).Select();
+    week.Paste();
+    week.Parent().Parent().setCutCopyMode(false);
+
+    dao::Database database = dao::OpenDatabase(dao::SettingsDatabasePath());
+    dao::Recordset teacher = database.OpenRecordset(QStringLiteral("Teacher"));
+    for (int i = 0; i < 3; ++i)
+        week.Cells(i + 1, 2).setValue(teacher.Text(i));
+    teacher.Close();
+    database.Close();
+
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c)
+            week.Cells(r + 4, c).setValue(grid.TextMatrix(r - 1, c - 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+
+    week.Range(QStringLiteral("B5:%15").arg(last)).Font().setSize(9);
+    sheet::CellRange lessons = week.Range(QStringLiteral("B6:%110").arg(last));
+    lessons.Font().setSize(8);
+    lessons.setWrapText(true);
+    week.Range(QStringLiteral("B1:B3")).Font().setSize(8);
+
+    for (int j = 1; j < columns; ++j) {
+        int longest = 0;
+        for (int i = 0; i < rows; ++i)
+            longest = std::max(longest, LongestLine(grid.TextMatrix(i, j)));
+        week.Range(kColumnLetters[j] + u'1').setColumnWidth(0.7 * std::max(longest, 20));
+    }
+}
+
+} // namespace
+
+bool ExcelInstalled()
+{
+    return RegClassValueExists(QStringLiteral("Excel.Sheet\\CurVer"), QString());
+}
+
+QString LessonWorkbookPath(const QString& fileName)
+{
+    QString name = fileName;
+    while (name.startsWith(u'\\') || name.startsWith(u'/'))
+        name.remove(0, 1);
+    const QString resolved = ResolveInProgramFolder(name);
+    if (FileExists(resolved) || name.compare(kLessonWorkbookName, Qt::CaseInsensitive) != 0)
+        return resolved;
+    return ProgramPath(kLessonWorkbookName);
+}
+
+QString WeekNameProblem(const QString& weekName)
+{
+    const auto cannot = [&](const QString& why) {
+        return QStringLiteral("\"%1\" cannot be used as a week name: %2").arg(weekName, why);
+    };
+    if (weekName.trimmed().isEmpty())
+        return QStringLiteral("A week needs a name.");
+    if (std::any_of(weekName.begin(), weekName.end(), [](QChar ch) { return ch.category() == QChar::Other_Control; }))
+        return cannot(QStringLiteral("it contains control characters."));
+    if (weekName.size() > 31)
+        return cannot(QStringLiteral("it is longer than 31 characters."));
+    if (weekName.contains(QStringLiteral("..")))
+        return cannot(QStringLiteral("it contains \"..\"."));
+    for (const QChar ch : QStringLiteral(":\\/?*[]")) {
+        if (weekName.contains(ch))
+            return cannot(QStringLiteral("it contains the character %1 (none of : \\ / ? * [ ] may be used).").arg(ch));
+    }
+    if (weekName.startsWith(u'\'') || weekName.endsWith(u'\''))
+        return cannot(QStringLiteral("it begins or ends with an apostrophe."));
+    return QString();
+}
+
+bool IsLastWorksheet(const QString& fileName)
+{
+    OwnInstance excel;
+    try {
+        excel->setVisible(false);
+        sheet::Workbook& book = excel->Workbooks().Open(LessonWorkbookPath(fileName), true);
+        const bool last = book.Worksheets().Count() == 1;
+        excel->Workbooks().Close();
+        excel.quit();
+        return last;
+    } catch (...) {
+        const QString description = currentFailure();
+        excel.quit();
+        MsgBox(description, vbCritical, QStringLiteral("ExcelFunctions.IsLastWorksheet"));
+        return false;
+    }
+}
+
+void OpenExcel(const WeekGridAccess& grid, const QString& fileName, const MainWindowLink& mainWindow)
+{
+    SaveExcel(grid, fileName, false, mainWindow);
+    std::shared_ptr<sheet::Application> excel;
+    try {
+        if (!ExcelInstalled())
+            throw sheet::Error(sheet::kErrCannotCreate, QStringLiteral("ActiveX component can't create object"));
+        excel = sheet::Application::Create();
+        excel->setVisible(true);
+        excel->Workbooks().Open(LessonWorkbookPath(fileName), false);
+        // The desktop's spreadsheet program has the file now; the program keeps no link to it.
+        excel.reset();
+    } catch (...) {
+        const QString description = currentFailure();
+        if (excel)
+            excel->Quit();
+        MsgBox(description, vbCritical, QStringLiteral("ExcelFunctions.OpenExcel"));
+    }
+}
+
+void AddWeek(const QString& fileName, const QString& weekName)
+{
+    BusyCursor busy;
+    if (!ExcelInstalled()) {
+        ShowExcelNotInstalled();
+        return;
+    }
+    const QString problem = WeekNameProblem(weekName);
+    if (!problem.isEmpty()) {
+        MsgBox(problem, vbExclamation, QStringLiteral("Add Week"));
+        return;
+    }
+    const QString path = LessonWorkbookPath(fileName);
+    OwnInstance excel;
+    try {
+        if (!FileExists(path)) {
+            excel->setSheetsInNewWorkbook(1);
+            excel->setDisplayAlerts(false);
+            excel->setVisible(false);
+            sheet::Workbook& created = excel->Workbooks().Add();
+            created.Sheets().Item(QStringLiteral("Sheet1")).SaveAs(path);
+            created.Close(false);
+        }
+        excel->setDisplayAlerts(false);
+        excel->setVisible(false);
+        sheet::Workbook& book = excel->Workbooks().Open(path, false, true);
+
+        sheet::Worksheet& first = book.Sheets().Item(1);
+        sheet::Worksheet& week = first.Name() == QStringLiteral("Sheet1") ? first : book.Sheets().Add();
+        try {
+            week.setName(weekName);
+        } catch (const sheet::Error& error) {
+            if (error.number() != sheet::kErrNameTaken)
+                throw;
+            excel.quit();
+            MsgBox(QStringLiteral("This week already exists"), vbInformation, QStringLiteral("Add Week"));
+            return;
+        }
+
+        dao::Database database = dao::OpenDatabase(dao::SettingsDatabasePath());
+        dao::Recordset classes = database.OpenRecordset(QString::fromLatin1(dao::kShownClassesQuery));
+        classes.MoveFirst();
+        for (int k = 1; !classes.Eof(); ++k, classes.MoveNext()) {
+            if (k >= kColumnLetters.size())
+                throw Failure(QStringLiteral("A week can have at most ten classes."));
+            week.Cells(5, k + 1).setValue(classes.Text(0) + u'\n' + classes.Text(1));
+        }
+
+        book.Save();
+        excel.quit();
+        classes.Close();
+        database.Close();
+        MsgBox(weekName + QStringLiteral(" Created."));
+    } catch (...) {
+        const QString description = currentFailure();
+        excel.quit();
+        MsgBox(description, vbCritical, QStringLiteral("ExcelFunctions.AddWeek"));
+    }
+}
+
+void SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMessage,
+               const MainWindowLink& mainWindow)
+{
+    QCoreApplication::processEvents();
+    if (!ExcelInstalled()) {
+        ShowExcelNotInstalled();
+        return;
+    }
+    const QString weekName = mainWindow.OpenWeekName().replace(u'/', u'-');
+    const QString path = LessonWorkbookPath(fileName);
+    if (OpenElsewhere(path)) {
+        const int answer =
+            MsgBox(QStringLiteral("%1 is open in another program. Changes made there may be lost, and that "
+                                  "program may later write over this save.\n\nSave the week \"%2\" anyway?")
+                       .arg(QFileInfo(path).fileName(), weekName),
+                   vbYesNo | vbExclamation, QStringLiteral("File Save"));
+        if (answer != vbYes)
+            return;
+    }
+
+    // Opening either workbook may fail; the first step that needs it reports why.
+    OwnInstance templateExcel;
+    sheet::Workbook* templateBook = nullptr;
+    QString templateFailure;
+    try {
+        templateExcel->setVisible(false);
+        templateBook = &templateExcel->Workbooks().Open(ProgramPath(kTemplateName), true, true);
+    } catch (const sheet::Error& error) {
+        templateFailure = error.description();
+    }
+    LessonInstance lessonExcel;
+    sheet::Workbook* lessonBook = nullptr;
+    QString lessonFailure;
+    try {
+        lessonBook = &lessonExcel.open(path);
+    } catch (const sheet::Error& error) {
+        lessonFailure = error.description();
+    }
+
+    try {
+        if (!templateBook)
+            throw Failure(templateFailure);
+        sheet::Worksheet* templateSheet = nullptr;
+        try {
+            templateSheet = &templateBook->Sheets().Item(QStringLiteral("Sheet1"));
+        } catch (const sheet::Error&) {
+            throw Failure(QStringLiteral("%1 has no sheet \"Sheet1\".").arg(kTemplateName));
+        }
+        if (!lessonBook)
+            throw Failure(lessonFailure);
+        const QString problem = WeekNameProblem(weekName);
+        if (!problem.isEmpty())
+            throw Failure(problem);
+        sheet::Worksheet* week = nullptr;
+        try {
+            week = &lessonBook->Sheets().Item(weekName);
+        } catch (const sheet::Error&) {
+            throw Failure(WeekSheetMissing(weekName, path));
+        }
+
+        WriteWeek(*week, *templateSheet, grid);
+        lessonBook->Save();
+        lessonBook->setSaved(true);
+        if (showMessage)
+            MsgBox(QStringLiteral("Your lesson has been saved"), vbInformation, QStringLiteral("File Save"));
+    } catch (...) {
+        const QString description = currentFailure();
+        templateExcel->setCutCopyMode(false);
+        templateExcel.quit();
+        MsgBox(description, vbCritical, QStringLiteral("ExelFunctions.SaveExcel"));
+    }
+}
+
+void DeleteSheet(const QString& weekName, const QString& fileName)
+{
+    OwnInstance excel;
+    try {
+        excel->setVisible(false);
+        excel->setDisplayAlerts(false);
+        sheet::Workbook& book = excel->Workbooks().Open(LessonWorkbookPath(fileName), false);
+        try {
+            book.Sheets().Item(weekName).Select();
+        } catch (const sheet::Error&) {
+            throw Failure(WeekSheetMissing(weekName, LessonWorkbookPath(fileName)));
+        }
+        excel->ActiveSheet().Delete();
+        book.Save();
+        excel->setDisplayAlerts(true);
+        book.Close(false);
+        excel.quit();
+        MsgBox(weekName + QStringLiteral(" deleted."));
+    } catch (...) {
+        const QString description = currentFailure();
+        excel.quit();
+        MsgBox(description, vbCritical, QStringLiteral("ExcelFunctions.DeleteSheet"));
+    }
+}
+
+void CopyAs(const QString& targetFolder, const QString& targetFileName, const QString& workbookFileName,
+            CopyDialogLink& dialog)
+{
+    QCoreApplication::processEvents();
+    if (targetFileName.isEmpty()) {
+        MsgBox(QStringLiteral("You must enter a file name"));
+        dialog.FocusFileNameBox();
+        return;
+    }
+    if (!targetFileName.endsWith(QStringLiteral(".xls"), Qt::CaseSensitive)) {
+        MsgBox(QStringLiteral("The file name must end in .xls"));
+        dialog.FocusFileNameBox();
+        return;
+    }
+    if (!ExcelInstalled()) {
+        ShowExcelNotInstalled();
+        return;
+    }
+    OwnInstance excel;
+    try {
+        excel->setVisible(false);
+        sheet::Workbook& book = excel->Workbooks().Open(LessonWorkbookPath(workbookFileName), false);
+        const QString target = targetFolder + u'/' + targetFileName;
+        bool copy = true;
+        if (FileExists(target)) {
+            copy = MsgBox(QStringLiteral("A file named %1 already exists. Is it okay to overwrite this file?")
+                              .arg(targetFileName),
+                          vbOKCancel, QStringLiteral("File Exists")) == vbOK;
+        }
+        if (copy) {
+            book.SaveCopyAs(target);
+            MsgBox(QStringLiteral("Lesson plans copied!"), vbInformation, QStringLiteral("Plandeck"));
+        }
+        excel.quit();
+        dialog.CloseDialog();
+    } catch (...) {
+        const QString description = currentFailure();
+        excel.quit();
+        MsgBox(description, vbCritical, QStringLiteral("ExcelFunctions.CopyAs"));
+    }
+}
+
+} // namespace ExcelFunctions

@@ -1,0 +1,68 @@
+#pragma once
+
+// The lesson workbook operations: the presence check of the spreadsheet component, adding,
+// saving, deleting and copying weeks, and handing the workbook to the user. Each operation starts
+// its own spreadsheet instances, reports its outcome in message boxes and throws nothing.
+//
+// The file name argument is the lesson workbook's name in the program folder ("lessons.xls" in
+// every caller); it is found whatever the case of the name on disk, and a workbook made by AddWeek
+// is called "Lessons.xls".
+
+#include <QString>
+
+class MainWindowLink;
+class WeekGridAccess;
+
+namespace ExcelFunctions {
+
+// What CopyAs may do to the Copy Files dialog that called it.
+class CopyDialogLink
+{
+public:
+    virtual ~CopyDialogLink() = default;
+    // Puts the keyboard focus into the workbook file-name box (after a refused name).
+    virtual void FocusFileNameBox() = 0;
+    // Closes the dialog (after a copy, or a Cancel at the overwrite question).
+    virtual void CloseDialog() = 0;
+};
+
+// True when the spreadsheet component is registered (HKEY_CLASSES_ROOT\Excel.Sheet\CurVer has a
+// default value).
+bool ExcelInstalled();
+
+// The path of the lesson workbook for a file name argument such as "lessons.xls" or "\lessons.xls".
+QString LessonWorkbookPath(const QString& fileName);
+
+// Why a text cannot name a week, in words for the teacher; empty when it can. A week name becomes
+// a sheet name and part of file names, so besides the sheet-name rules it may hold no path
+// separator, no "..", and no control character.
+QString WeekNameProblem(const QString& weekName);
+
+// True when the lesson workbook holds exactly one worksheet; false, after a message, when it
+// cannot be read.
+bool IsLastWorksheet(const QString& fileName);
+
+// Saves the open week without a message, then hands the lesson workbook to the desktop's
+// spreadsheet program.
+void OpenExcel(const WeekGridAccess& grid, const QString& fileName, const MainWindowLink& mainWindow);
+
+// Adds the week's sheet, creating the workbook on first use, with one header per shown class in
+// row 5.
+void AddWeek(const QString& fileName, const QString& weekName);
+
+// Saves the grid into the sheet of the main window's open week over the template block, with the
+// teacher details. "Your lesson has been saved" is shown when showMessage is true and the file was
+// written. The file is replaced atomically; a failure leaves the previous file whole.
+void SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMessage,
+               const MainWindowLink& mainWindow);
+
+// Deletes the week's sheet from the workbook (which keeps at least one sheet).
+void DeleteSheet(const QString& weekName, const QString& fileName);
+
+// Writes a copy of the lesson workbook as targetFolder/targetFileName, asking before it overwrites
+// a file. Refused names leave the dialog open with the focus in its file-name box; a copy or a
+// Cancel at the overwrite question closes it.
+void CopyAs(const QString& targetFolder, const QString& targetFileName, const QString& workbookFileName,
+            CopyDialogLink& dialog);
+
+} // namespace ExcelFunctions
