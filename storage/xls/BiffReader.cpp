@@ -1,0 +1,583 @@
+// Reads a BIFF8 Workbook stream into a Workbook. Every length comes from the file, so every read is
+// checked against the record it belongs to; anything the reader cannot account for ends the read
+// with an XlsError rather than with a workbook that silently lacks data.
+
+#include "storage/xls/Ole2Container.h"
+#include "storage/xls/Palette.h"
+#include "storage/xls/Records.h"
+#include "storage/xls/SharedStrings.h"
+#include "storage/xls/XlsFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace xls {
+
+namespace {
+
+using namespace biff;
+
+constexpr int kMaxColumns = 256;
+
+[[noreturn]] void damaged(const QString& what)
+{
+    throw XlsError(QStringLiteral("The file is damaged: %1.").arg(what));
+}
+
+struct Record
+{
+    quint16 id = 0;
+    const char* data = nullptr;
+    qsizetype size = 0;
+};
+
+// Walks the records of a substream.
+class RecordCursor
+{
+public:
+    RecordCursor(const QByteArray& stream, qsizetype start)
+        : m_data(stream.constData())
+        , m_size(stream.size())
+        , m_pos(start)
+    {
+    }
+
+    // The next record, or false at the end of the stream. A record whose length runs past the end
+    // of the stream means the file was cut short.
+    bool next(Record* record)
+    {
+        if (m_size - m_pos < 4)
+            return false;
+        record->id = u16At(m_data + m_pos);
+        record->size = u16At(m_data + m_pos + 2);
+        if (m_size - m_pos - 4 < record->size)
+            damaged(QStringLiteral("it ends in the middle of a record"));
+        record->data = m_data + m_pos + 4;
+        m_pos += 4 + record->size;
+        return true;
+    }
+
+    // Adds the data of every CONTINUE record that directly follows to `data`.
+    void takeContinues(ContinuedData* data)
+    {
+        while (m_size - m_pos >= 4 && u16At(m_data + m_pos) == kContinue) {
+            Record record;
+            next(&record);
+            data->append(record.data, record.size);
+        }
+    }
+
+private:
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos;
+};
+
+void requireSize(const Record& record, qsizetype size, const char* name)
+{
+    if (record.size < size)
+        damaged(QStringLiteral("a %1 record is too short").arg(QLatin1String(name)));
+}
+
+// ShortXLUnicodeString: u8 count, u8 flags, characters; bounded by the record.
+QString shortString(const Record& record, qsizetype offset)
+{
+    if (record.size < offset + 2)
+        damaged(QStringLiteral("a name runs past the end of its record"));
+    const int count = quint8(record.data[offset]);
+    const bool wide = record.data[offset + 1] & 0x01;
+    const qsizetype bytes = qsizetype(count) * (wide ? 2 : 1);
+    if (record.size - offset - 2 < bytes)
+        damaged(QStringLiteral("a name runs past the end of its record"));
+    const char* p = record.data + offset + 2;
+    QString text(count, Qt::Uninitialized);
+    for (int i = 0; i < count; ++i)
+        text[i] = wide ? QChar(u16At(p + 2 * i)) : QChar(quint8(p[i]));
+    return text;
+}
+
+struct RawXf
+{
+    quint16 font;
+    quint8 alignment;
+    quint32 borders;
+    quint32 bordersAndPattern;
+    quint16 fillColours;
+};
+
+struct SheetEntry
+{
+    QString name;
+    quint32 offset;
+    bool worksheet;
+};
+
+HAlign horizontal(int code)
+{
+    switch (code) {
+    case 1: // left
+    case 4: // fill
+    case 5: // justify
+        return HAlign::Left;
+    case 2: // centre
+    case 6: // centre across selection
+    case 7: // distributed
+        return HAlign::Center;
+    case 3:
+        return HAlign::Right;
+    default:
+        return HAlign::General;
+    }
+}
+
+VAlign vertical(int code)
+{
+    switch (code) {
+    case 0: // top
+    case 3: // justify
+        return VAlign::Top;
+    case 1: // centre
+    case 4: // distributed
+        return VAlign::Center;
+    default:
+        return VAlign::Bottom;
+    }
+}
+
+Border border(int style, int icv, const Palette& palette)
+{
+    if (style <= 0 || style > int(BorderStyle::SlantedDashDot))
+        return Border{};
+    return Border{BorderStyle(style), palette.colorOf(icv)};
+}
+
+QString errorText(quint8 code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    case 0x2A:
+        return QStringLiteral("#N/A");
+    default:
+        return QStringLiteral("#N/A");
+    }
+}
+
+double decodeRk(quint32 rk)
+{
+    double value;
+    if (rk & 0x2) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x1) ? value / 100 : value;
+}
+
+class StreamReader
+{
+public:
+    explicit StreamReader(const QByteArray& stream)
+        : m_stream(stream)
+    {
+    }
+
+    Workbook read();
+
+private:
+    void readGlobals();
+    void readFont(const Record& record);
+    void readSheet(const SheetEntry& entry, Sheet* sheet);
+    void buildFormats();
+    const CellFormat& formatOf(quint16 xf) const;
+    Cell& cellAt(Sheet* sheet, quint16 row, quint16 col, quint16 xf);
+    void setNumber(Sheet* sheet, quint16 row, quint16 col, quint16 xf, double value);
+    void setText(Sheet* sheet, quint16 row, quint16 col, quint16 xf, const QString& text);
+
+    const QByteArray& m_stream;
+    std::vector<Font> m_fonts;
+    std::vector<quint16> m_fontColours;
+    std::vector<RawXf> m_rawXfs;
+    std::vector<CellFormat> m_formats;
+    Palette m_palette;
+    std::vector<SheetEntry> m_sheets;
+    QList<QString> m_strings;
+    int m_activeTab = 0;
+    CellFormat m_defaultFormat;
+};
+
+void checkBof(const Record& record, quint16 expectedType, const QString& where)
+{
+    if (record.id != kBof)
+        damaged(QStringLiteral("%1 does not start with a beginning-of-file record").arg(where));
+    requireSize(record, 4, "BOF");
+    const quint16 version = u16At(record.data);
+    if (version != kBiff8Version) {
+        if (version == kBiff5Version || version < kBiff5Version) {
+            throw XlsError(QStringLiteral("The file was saved in an old Excel format (Excel 5.0/95 or older); only "
+                                          "Excel 97-2003 workbooks can be read."));
+        }
+        throw XlsError(QStringLiteral("The file is not an Excel 97-2003 workbook (unknown BIFF version 0x%1).")
+                           .arg(version, 4, 16, QLatin1Char('0')));
+    }
+    if (u16At(record.data + 2) != expectedType)
+        damaged(QStringLiteral("%1 is not of the kind the workbook says").arg(where));
+}
+
+void StreamReader::readFont(const Record& record)
+{
+    requireSize(record, 16, "FONT");
+    Font font;
+    font.size = u16At(record.data) / 20.0;
+    const quint16 flags = u16At(record.data + 2);
+    font.italic = flags & 0x02;
+    font.bold = u16At(record.data + 6) >= 600;
+    font.name = shortString(record, 14);
+    // Font index 4 is never used: the fifth record is referenced as 5.
+    if (m_fonts.size() == 4) {
+        m_fonts.push_back(Font{});
+        m_fontColours.push_back(Palette::kAutomaticFont);
+    }
+    m_fonts.push_back(font);
+    // The colour is looked up once the palette, which comes later, is known.
+    m_fontColours.push_back(u16At(record.data + 4));
+}
+
+void StreamReader::readGlobals()
+{
+    RecordCursor cursor(m_stream, 0);
+    Record record;
+    if (!cursor.next(&record))
+        damaged(QStringLiteral("its workbook data is empty"));
+    checkBof(record, kBofGlobals, QStringLiteral("the workbook"));
+    while (true) {
+        if (!cursor.next(&record))
+            damaged(QStringLiteral("the workbook data is cut short"));
+        switch (record.id) {
+        case kEof:
+            for (size_t i = 0; i < m_fonts.size(); ++i)
+                m_fonts[i].color = m_palette.colorOf(m_fontColours[i]);
+            buildFormats();
+            return;
+        case kFilePass:
+            throw XlsError(QStringLiteral(
+                "The workbook is protected with a password (encrypted); it cannot be read. Save it without a "
+                "password first."));
+        case kFont:
+            readFont(record);
+            break;
+        case kXf:
+            requireSize(record, 20, "XF");
+            m_rawXfs.push_back(RawXf{u16At(record.data), quint8(record.data[6]), u32At(record.data + 10),
+                                     u32At(record.data + 14), u16At(record.data + 18)});
+            break;
+        case kPalette: {
+            requireSize(record, 2, "PALETTE");
+            const int count = std::min<int>(u16At(record.data), int((record.size - 2) / 4));
+            for (int i = 0; i < count && i < Palette::kSlotCount; ++i) {
+                const char* p = record.data + 2 + 4 * i;
+                m_palette.setSlot(Palette::kFirstSlot + i,
+                                  (Rgb(quint8(p[0])) << 16) | (Rgb(quint8(p[1])) << 8) | Rgb(quint8(p[2])));
+            }
+            break;
+        }
+        case kBoundSheet:
+            requireSize(record, 8, "BOUNDSHEET");
+            m_sheets.push_back(
+                SheetEntry{shortString(record, 6), u32At(record.data), quint8(record.data[5]) == 0});
+            break;
+        case kWindow1:
+            requireSize(record, 12, "WINDOW1");
+            m_activeTab = u16At(record.data + 10);
+            break;
+        case kSst: {
+            ContinuedData data;
+            data.append(record.data, record.size);
+            cursor.takeContinues(&data);
+            m_strings = ReadSharedStrings(data);
+            break;
+        }
+        default:
+            break; // records the model has no place for
+        }
+    }
+}
+
+void StreamReader::buildFormats()
+{
+    m_formats.reserve(m_rawXfs.size());
+    for (const RawXf& raw : m_rawXfs) {
+        CellFormat format;
+        if (raw.font < m_fonts.size())
+            format.font = m_fonts[raw.font];
+        format.halign = horizontal(raw.alignment & 0x07);
+        format.wrap = raw.alignment & 0x08;
+        format.valign = vertical((raw.alignment >> 4) & 0x07);
+        format.left = border(int(raw.borders & 0xF), int((raw.borders >> 16) & 0x7F), m_palette);
+        format.right = border(int((raw.borders >> 4) & 0xF), int((raw.borders >> 23) & 0x7F), m_palette);
+        format.top = border(int((raw.borders >> 8) & 0xF), int(raw.bordersAndPattern & 0x7F), m_palette);
+        format.bottom =
+            border(int((raw.borders >> 12) & 0xF), int((raw.bordersAndPattern >> 7) & 0x7F), m_palette);
+        const int pattern = int((raw.bordersAndPattern >> 26) & 0x3F);
+        if (pattern != 0)
+            format.fill = m_palette.colorOf(raw.fillColours & 0x7F);
+        m_formats.push_back(format);
+    }
+}
+
+const CellFormat& StreamReader::formatOf(quint16 xf) const
+{
+    // A cell pointing past the XF table shows in the default format, as other readers do.
+    return xf < m_formats.size() ? m_formats[xf] : m_defaultFormat;
+}
+
+Cell& StreamReader::cellAt(Sheet* sheet, quint16 row, quint16 col, quint16 xf)
+{
+    if (col >= kMaxColumns)
+        damaged(QStringLiteral("a cell of sheet \"%1\" lies beyond column IV").arg(sheet->name));
+    const CellPos pos{row, col};
+    // Cells come in row-major order in practice: appending at the end is the common case.
+    Cell* cell;
+    if (sheet->cells.empty() || sheet->cells.rbegin()->first < pos)
+        cell = &sheet->cells.emplace_hint(sheet->cells.end(), pos, Cell{})->second;
+    else
+        cell = &sheet->cells[pos];
+    cell->format = formatOf(xf);
+    return *cell;
+}
+
+void StreamReader::setNumber(Sheet* sheet, quint16 row, quint16 col, quint16 xf, double value)
+{
+    Cell& cell = cellAt(sheet, row, col, xf);
+    cell.kind = Cell::Kind::Number;
+    cell.number = value;
+    cell.text = GeneralNumberText(value);
+}
+
+void StreamReader::setText(Sheet* sheet, quint16 row, quint16 col, quint16 xf, const QString& text)
+{
+    Cell& cell = cellAt(sheet, row, col, xf);
+    cell.kind = Cell::Kind::Text;
+    cell.text = text;
+}
+
+void StreamReader::readSheet(const SheetEntry& entry, Sheet* sheet)
+{
+    const QString where = QStringLiteral("sheet \"%1\"").arg(entry.name);
+    if (entry.offset >= quint64(m_stream.size()))
+        damaged(QStringLiteral("%1 lies beyond the end of the file").arg(where));
+    RecordCursor cursor(m_stream, qsizetype(entry.offset));
+    Record record;
+    if (!cursor.next(&record))
+        damaged(QStringLiteral("%1 is cut short").arg(where));
+    checkBof(record, kBofWorksheet, where);
+
+    // A formula whose text result follows in a STRING record.
+    bool pendingString = false;
+    CellPos pendingPos;
+    int nested = 0; // embedded chart substreams inside the sheet
+    while (true) {
+        if (!cursor.next(&record))
+            damaged(QStringLiteral("%1 is cut short").arg(where));
+        const quint16 id = record.id;
+        if (nested > 0) {
+            if (id == kBof)
+                ++nested;
+            else if (id == kEof)
+                --nested;
+            continue;
+        }
+        // Only a SHRFMLA, ARRAY or TABLE record may stand between a formula and its STRING.
+        if (id != kString && id != kShrFmla && id != kArray && id != kTable)
+            pendingString = false;
+        switch (id) {
+        case kEof:
+            return;
+        case kBof:
+            nested = 1;
+            break;
+        case kLabelSst: {
+            requireSize(record, 10, "LABELSST");
+            const quint32 index = u32At(record.data + 6);
+            if (index >= quint32(m_strings.size()))
+                damaged(QStringLiteral("a text cell of %1 refers to a missing shared text").arg(where));
+            setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4), m_strings[index]);
+            break;
+        }
+        case kLabel:
+        case kRString: {
+            requireSize(record, 9, "LABEL");
+            ContinuedData data;
+            data.append(record.data + 6, record.size - 6);
+            cursor.takeContinues(&data);
+            setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4), data.unicodeString());
+            break;
+        }
+        case kNumber:
+            requireSize(record, 14, "NUMBER");
+            setNumber(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
+                      doubleAt(record.data + 6));
+            break;
+        case kRk:
+            requireSize(record, 10, "RK");
+            setNumber(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
+                      decodeRk(u32At(record.data + 6)));
+            break;
+        case kMulRk: {
+            requireSize(record, 12, "MULRK");
+            const quint16 row = u16At(record.data);
+            const quint16 first = u16At(record.data + 2);
+            const qsizetype count = (record.size - 6) / 6;
+            for (qsizetype i = 0; i < count; ++i) {
+                const char* p = record.data + 4 + 6 * i;
+                setNumber(sheet, row, quint16(first + i), u16At(p), decodeRk(u32At(p + 2)));
+            }
+            break;
+        }
+        case kBlank:
+            requireSize(record, 6, "BLANK");
+            cellAt(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4));
+            break;
+        case kMulBlank: {
+            requireSize(record, 8, "MULBLANK");
+            const quint16 row = u16At(record.data);
+            const quint16 first = u16At(record.data + 2);
+            const qsizetype count = (record.size - 6) / 2;
+            for (qsizetype i = 0; i < count; ++i)
+                cellAt(sheet, row, quint16(first + i), u16At(record.data + 4 + 2 * i));
+            break;
+        }
+        case kBoolErr: {
+            requireSize(record, 8, "BOOLERR");
+            const quint8 value = quint8(record.data[6]);
+            const bool isError = record.data[7] != 0;
+            setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
+                    isError ? errorText(value) : (value ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+            break;
+        }
+        case kFormula:
+        case kFormulaAlt: {
+            requireSize(record, 14, "FORMULA");
+            const quint16 row = u16At(record.data);
+            const quint16 col = u16At(record.data + 2);
+            const quint16 xf = u16At(record.data + 4);
+            const char* result = record.data + 6;
+            if (u16At(result + 6) != 0xFFFF) {
+                setNumber(sheet, row, col, xf, doubleAt(result));
+                break;
+            }
+            switch (quint8(result[0])) {
+            case 0: // text, in the STRING record that follows
+                setText(sheet, row, col, xf, QString());
+                pendingString = true;
+                pendingPos = CellPos{row, col};
+                break;
+            case 1:
+                setText(sheet, row, col, xf, result[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+                break;
+            case 2:
+                setText(sheet, row, col, xf, errorText(quint8(result[2])));
+                break;
+            default: // empty text
+                setText(sheet, row, col, xf, QString());
+                break;
+            }
+            break;
+        }
+        case kString: {
+            ContinuedData data;
+            data.append(record.data, record.size);
+            cursor.takeContinues(&data);
+            const QString text = data.unicodeString();
+            if (pendingString)
+                sheet->cells[pendingPos].text = text;
+            pendingString = false;
+            break;
+        }
+        case kRow: {
+            requireSize(record, 16, "ROW");
+            const quint16 flags = u16At(record.data + 12);
+            if (flags & 0x40) // height set by hand
+                sheet->rowHeights[u16At(record.data)] = (u16At(record.data + 6) & 0x7FFF) / 20.0;
+            break;
+        }
+        case kColInfo: {
+            requireSize(record, 10, "COLINFO");
+            const int first = u16At(record.data);
+            const int declaredLast = u16At(record.data + 2);
+            // Some writers end the last range at 256, one past column IV; other ranges are bogus.
+            if (first > declaredLast || declaredLast > kMaxColumns)
+                break;
+            const int last = std::min(declaredLast, kMaxColumns - 1);
+            const double width = u16At(record.data + 4) / 256.0;
+            for (int c = first; c <= last; ++c)
+                sheet->columnWidths[c] = width;
+            break;
+        }
+        default:
+            break; // records the model has no place for
+        }
+    }
+}
+
+Workbook StreamReader::read()
+{
+    readGlobals();
+    Workbook workbook;
+    int worksheetsBeforeActive = 0;
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        const SheetEntry& entry = m_sheets[i];
+        if (!entry.worksheet)
+            continue; // chart and macro sheets have no cells the model can hold
+        if (int(i) < m_activeTab)
+            ++worksheetsBeforeActive;
+        Sheet sheet;
+        sheet.name = entry.name;
+        readSheet(entry, &sheet);
+        workbook.sheets.append(std::move(sheet));
+    }
+    if (workbook.sheets.isEmpty())
+        damaged(QStringLiteral("it holds no worksheet"));
+    const bool activeIsWorksheet = m_activeTab >= 0 && size_t(m_activeTab) < m_sheets.size()
+        && m_sheets[size_t(m_activeTab)].worksheet;
+    workbook.activeSheet = activeIsWorksheet ? worksheetsBeforeActive : 0;
+    return workbook;
+}
+
+} // namespace
+
+Workbook ReadWorkbookFromMemory(const QByteArray& bytes)
+{
+    const QByteArray stream = ole2::ReadWorkbookStream(bytes);
+    return StreamReader(stream).read();
+}
+
+Workbook ReadWorkbook(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw XlsError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+    if (info.isDir())
+        throw XlsError(QStringLiteral("\"%1\" is a folder, not a workbook.").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw XlsError(QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw XlsError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
+    return ReadWorkbookFromMemory(bytes);
+}
+
+} // namespace xls

@@ -1,0 +1,103 @@
+#include "storage/xls/Ole2Container.h"
+
+#include "storage/xls/XlsFile.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
+#include <memory>
+
+namespace xls::ole2 {
+
+namespace {
+
+struct GObjectUnref
+{
+    void operator()(gpointer object) const
+    {
+        if (object)
+            g_object_unref(object);
+    }
+};
+template<typename T>
+using GPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct GErrorFree
+{
+    void operator()(GError* error) const { g_error_free(error); }
+};
+
+// The name Excel gives the stream, and the spellings other writers use.
+constexpr const char* kWorkbookNames[] = {"Workbook", "WORKBOOK", "workbook"};
+// Excel 5.0/95 (BIFF5/BIFF7) workbooks keep their data in a stream of this name.
+constexpr const char* kOldBookNames[] = {"Book", "BOOK", "book"};
+
+GsfInput* childByNames(GsfInfile* root, const char* const* names, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (GsfInput* child = gsf_infile_child_by_name(root, names[i]))
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QByteArray ReadWorkbookStream(const QByteArray& file)
+{
+    GPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(file.constData()),
+                                              gsf_off_t(file.size()), FALSE));
+    if (!input)
+        throw XlsError(QStringLiteral("The file could not be read."));
+    GError* rawError = nullptr;
+    GPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &rawError));
+    std::unique_ptr<GError, GErrorFree> error(rawError);
+    if (!root) {
+        throw XlsError(QStringLiteral("The file is not an Excel 97-2003 workbook (it is not a compound document%1).")
+                           .arg(error ? QStringLiteral(": ") + QString::fromUtf8(error->message) : QString()));
+    }
+    GPtr<GsfInput> stream(childByNames(root.get(), kWorkbookNames, 3));
+    if (!stream) {
+        GPtr<GsfInput> old(childByNames(root.get(), kOldBookNames, 3));
+        if (old) {
+            throw XlsError(QStringLiteral(
+                "The file was saved in an old Excel format (Excel 5.0/95); only Excel 97-2003 workbooks can be read."));
+        }
+        throw XlsError(QStringLiteral("The file is not an Excel workbook: it has no Workbook stream."));
+    }
+    const gsf_off_t size = gsf_input_size(stream.get());
+    if (size < 0 || size > gsf_off_t(file.size()))
+        throw XlsError(QStringLiteral("The file is damaged: its Workbook stream is larger than the file."));
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (size > 0
+        && !gsf_input_read(stream.get(), size_t(size), reinterpret_cast<guint8*>(bytes.data()))) {
+        throw XlsError(QStringLiteral("The file is damaged: its Workbook stream cannot be read completely."));
+    }
+    return bytes;
+}
+
+QByteArray WrapWorkbookStream(const QByteArray& stream)
+{
+    GPtr<GsfOutput> sink(gsf_output_memory_new());
+    GPtr<GsfOutfile> root(gsf_outfile_msole_new(sink.get()));
+    if (!root)
+        throw XlsError(QStringLiteral("The workbook could not be written: no compound document."));
+    GPtr<GsfOutput> child(gsf_outfile_new_child(root.get(), "Workbook", FALSE));
+    bool written = child
+        && gsf_output_write(child.get(), size_t(stream.size()), reinterpret_cast<const guint8*>(stream.constData()));
+    written = child && gsf_output_close(child.get()) && written;
+    child.reset();
+    written = gsf_output_close(GSF_OUTPUT(root.get())) && written;
+    if (!written)
+        throw XlsError(QStringLiteral("The workbook could not be written into its compound document."));
+    auto* memory = GSF_OUTPUT_MEMORY(sink.get());
+    const guint8* bytes = gsf_output_memory_get_bytes(memory);
+    return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(gsf_output_size(sink.get())));
+}
+
+} // namespace xls::ole2

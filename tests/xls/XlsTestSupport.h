@@ -1,0 +1,43 @@
+#pragma once
+
+// Helpers of the workbook engine's tests: independent readers and a workbook that uses every
+// feature the engine stores.
+
+#include "storage/xls/Workbook.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace xlstest {
+
+struct ToolResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program to its end (bounded by a time limit) and collects its output.
+ToolResult Run(const QString& program, const QStringList& arguments);
+
+// tests/support/xlsread.py (python3-xlrd) on a file: the same listing DumpWorkbook prints.
+ToolResult XlrdDump(const QString& path, bool withFormats);
+
+// The sheets and cell texts freexl reads from a file, in DumpWorkbook's format without formats.
+// Returns an empty string with `error` set when freexl refuses the file.
+QString FreexlDump(const QString& path, QString* error);
+
+// gnumeric's ssconvert turning one sheet of a file into CSV text.
+ToolResult SsconvertCsv(const QString& path, const QString& sheet);
+
+// xlsdump from the program folder of the build.
+QString XlsdumpPath();
+
+// Three sheets covering texts (non-ASCII, line feeds, tabs), numbers, fonts, fills with default
+// and custom colours, borders, alignments, wrap, column widths and row heights.
+xls::Workbook SampleWorkbook();
+
+// A generated week sheet: A1:K10 with texts of a few lines and the formats a week uses.
+xls::Sheet WeekSheet(const QString& name, int seed);
+
+} // namespace xlstest
