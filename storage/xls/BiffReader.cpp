@@ -560,6 +560,8 @@ Workbook StreamReader::read()
 
 Workbook ReadWorkbookFromMemory(const QByteArray& bytes)
 {
+    if (bytes.isEmpty())
+        throw XlsError(QStringLiteral("The file is empty; it holds no workbook."));
     const QByteArray stream = ole2::ReadWorkbookStream(bytes);
     return StreamReader(stream).read();
 }

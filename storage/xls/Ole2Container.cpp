@@ -46,10 +46,29 @@ GsfInput* childByNames(GsfInfile* root, const char* const* names, int count)
     return nullptr;
 }
 
+// Every compound file starts with these eight bytes.
+constexpr char kSignature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
+
+void ignoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// libgsf logs assertion failures on stderr when it meets a damaged file; the damage is reported to
+// the user through XlsError instead.
+void silenceContainerLogs()
+{
+    static const bool silenced = [] {
+        const auto levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE);
+        for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils"})
+            g_log_set_handler(domain, levels, ignoreLog, nullptr);
+        return true;
+    }();
+    (void)silenced;
+}
+
 } // namespace
 
 QByteArray ReadWorkbookStream(const QByteArray& file)
 {
+    silenceContainerLogs();
     GPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(file.constData()),
                                               gsf_off_t(file.size()), FALSE));
     if (!input)
@@ -58,8 +77,12 @@ QByteArray ReadWorkbookStream(const QByteArray& file)
     GPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &rawError));
     std::unique_ptr<GError, GErrorFree> error(rawError);
     if (!root) {
-        throw XlsError(QStringLiteral("The file is not an Excel 97-2003 workbook (it is not a compound document%1).")
-                           .arg(error ? QStringLiteral(": ") + QString::fromUtf8(error->message) : QString()));
+        const QString detail = error ? QStringLiteral(" (%1)").arg(QString::fromUtf8(error->message)) : QString();
+        if (file.startsWith(QByteArray::fromRawData(kSignature, sizeof kSignature))) {
+            throw XlsError(
+                QStringLiteral("The file is damaged: its compound document structure cannot be read%1.").arg(detail));
+        }
+        throw XlsError(QStringLiteral("The file is not an Excel 97-2003 workbook%1.").arg(detail));
     }
     GPtr<GsfInput> stream(childByNames(root.get(), kWorkbookNames, 3));
     if (!stream) {

@@ -1,0 +1,333 @@
+// Workbooks written by other programs read exactly; damaged files refused with a clear XlsError.
+
+#include "XlsTestSupport.h"
+
+#include "TestEnvironment.h"
+#include "storage/xls/Ole2Container.h"
+#include "storage/xls/Records.h"
+#include "storage/xls/WorkbookDump.h"
+#include "storage/xls/XlsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+
+using namespace xls;
+using namespace xlstest;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The Workbook stream of a sample workbook without the padding after its last record.
+QByteArray sampleStream()
+{
+    QByteArray stream = ole2::ReadWorkbookStream(WriteWorkbookToMemory(SampleWorkbook()));
+    while (stream.endsWith('\0'))
+        stream.chop(1);
+    // The final EOF record is "0A 00 00 00": put back the zero bytes the loop took.
+    while (!stream.endsWith(QByteArray::fromHex("0a000000")))
+        stream.append('\0');
+    return stream;
+}
+
+// Position of the n-th record with the given id in a stream, or -1.
+qsizetype findRecord(const QByteArray& stream, quint16 id, int n = 0)
+{
+    for (qsizetype pos = 0; pos + 4 <= stream.size();) {
+        if (biff::u16At(stream.constData() + pos) == id && n-- == 0)
+            return pos;
+        pos += 4 + biff::u16At(stream.constData() + pos + 2);
+    }
+    return -1;
+}
+
+void patchU32(QByteArray& stream, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        stream[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+QString readError(const QByteArray& file)
+{
+    try {
+        ReadWorkbookFromMemory(file);
+    } catch (const XlsError& error) {
+        return error.message();
+    }
+    return QString();
+}
+
+// A compound file holding one stream of the given name.
+QByteArray compoundFileWith(const char* streamName, const QByteArray& data)
+{
+    GsfOutput* sink = gsf_output_memory_new();
+    GsfOutfile* root = gsf_outfile_msole_new(sink);
+    GsfOutput* child = gsf_outfile_new_child(root, streamName, FALSE);
+    gsf_output_write(child, size_t(data.size()), reinterpret_cast<const guint8*>(data.constData()));
+    gsf_output_close(child);
+    g_object_unref(child);
+    gsf_output_close(GSF_OUTPUT(root));
+    g_object_unref(root);
+    const QByteArray bytes(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink))),
+                           qsizetype(gsf_output_size(sink)));
+    g_object_unref(sink);
+    return bytes;
+}
+
+} // namespace
+
+class TestXlsRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixturesReadExactly_data();
+    void fixturesReadExactly();
+    void gnumericWorkbookDetails();
+    void libreOfficeWorkbookDetails();
+    void xlsdumpPrintsTheWorkbook();
+    void xlsdumpRewriteKeepsWhatXlrdSees_data();
+    void xlsdumpRewriteKeepsWhatXlrdSees();
+    void damagedFixturesAreRefused_data();
+    void damagedFixturesAreRefused();
+    void streamCutAnywhereIsRefused();
+    void damagedRecordsAreRefused_data();
+    void damagedRecordsAreRefused();
+    void flippedBytesNeverCrash();
+    void fuzzFindingsReadCleanly();
+};
+
+void TestXlsRead::fixturesReadExactly_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const char* name : {"gnumeric-formatted.xls", "gnumeric-plain.xls", "gnumeric-long-texts.xls",
+                             "lo-formatted.xls", "lo-plain.xls", "lo-long-texts.xls"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestXlsRead::fixturesReadExactly()
+{
+    QFETCH(QString, fixture);
+    const QString path = TestEnvironment::dataPath(QStringLiteral("xls/") + fixture);
+    const QString expected = QString::fromUtf8(readFile(path + QStringLiteral(".txt")));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(DumpWorkbook(ReadWorkbook(path), true), expected);
+}
+
+void TestXlsRead::gnumericWorkbookDetails()
+{
+    const Workbook workbook = ReadWorkbook(TestEnvironment::dataPath(QStringLiteral("xls/gnumeric-formatted.xls")));
+    QCOMPARE(workbook.sheets.size(), 2);
+    QCOMPARE(workbook.activeSheet, 1);
+    const Sheet& week = workbook.sheets[0];
+    QCOMPARE(week.name, QStringLiteral("9-24-2001"));
+    QCOMPARE(week.rowHeights.at(4), 30.0);
+    QCOMPARE(week.rowHeights.at(5), 45.0);
+    const Cell* header = week.cell(4, 1);
+    QVERIFY(header);
+    QCOMPARE(header->format.top.color, Rgb(0x000000));
+    const Cell* lesson = week.cell(5, 1);
+    QVERIFY(lesson);
+    QCOMPARE(lesson->format.right.color, Rgb(0x000080));
+    const Sheet& numbers = workbook.sheets[1];
+    QCOMPARE(numbers.name, QStringLiteral("Zahlen ü"));
+    QCOMPARE(int(numbers.cell(5, 0)->kind), int(Cell::Kind::Number)); // =A1*2, its cached value
+    QCOMPARE(numbers.cell(5, 0)->number, 84.0);
+    QCOMPARE(int(numbers.cell(6, 0)->kind), int(Cell::Kind::Text)); // its text in a STRING record
+    QCOMPARE(numbers.cell(6, 0)->text, QStringLiteral("Text 3.5"));
+    QCOMPARE(numbers.cell(1, 1)->text, QStringLiteral("0.1")); // a text that looks like a number
+    QCOMPARE(int(numbers.cell(1, 1)->kind), int(Cell::Kind::Text));
+}
+
+void TestXlsRead::libreOfficeWorkbookDetails()
+{
+    const Workbook workbook = ReadWorkbook(TestEnvironment::dataPath(QStringLiteral("xls/lo-formatted.xls")));
+    QCOMPARE(workbook.sheets.size(), 2);
+    const Sheet& week = workbook.sheets[0];
+    QCOMPARE(week.rowHeights.at(4), 30.0);
+    QCOMPARE(week.cell(4, 1)->format.fill, std::optional<Rgb>(0xFFFF99));
+    QCOMPARE(week.cell(0, 0)->format.fill, std::optional<Rgb>(0xCCFFCC));
+    QCOMPARE(week.cell(4, 2)->text, QStringLiteral("Ελληνικά\n9:15"));
+}
+
+void TestXlsRead::xlsdumpPrintsTheWorkbook()
+{
+    const QString path = TestEnvironment::dataPath(QStringLiteral("xls/gnumeric-formatted.xls"));
+    const ToolResult withFormats = Run(XlsdumpPath(), {QStringLiteral("--formats"), path});
+    QCOMPARE(withFormats.exitCode, 0);
+    QCOMPARE(withFormats.out, QString::fromUtf8(readFile(path + QStringLiteral(".txt"))));
+    QVERIFY(withFormats.err.isEmpty());
+
+    const ToolResult plain = Run(XlsdumpPath(), {path});
+    QCOMPARE(plain.exitCode, 0);
+    const QStringList lines = plain.out.split(u'\n');
+    QCOMPARE(lines.first(), QStringLiteral("sheet\t9-24-2001"));
+    QVERIFY(lines.contains(QStringLiteral("B5\tMath\\n8:00")));
+    QVERIFY(lines.contains(QStringLiteral("C6\ttab\\tand back\\\\slash")));
+    QVERIFY(!plain.out.contains(QStringLiteral("colwidth")));
+    QVERIFY(!plain.out.contains(QStringLiteral("font=")));
+
+    const ToolResult broken =
+        Run(XlsdumpPath(), {TestEnvironment::dataPath(QStringLiteral("xls/damaged/truncated-4000.xls"))});
+    QCOMPARE(broken.exitCode, 1);
+    QVERIFY(broken.out.isEmpty());
+    QCOMPARE(broken.err.count(u'\n'), 1);
+    QVERIFY2(broken.err.contains(QStringLiteral("damaged")), qPrintable(broken.err));
+
+    const ToolResult missing = Run(XlsdumpPath(), {QStringLiteral("/nonexistent/none.xls")});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.err.contains(QStringLiteral("does not exist")), qPrintable(missing.err));
+}
+
+void TestXlsRead::xlsdumpRewriteKeepsWhatXlrdSees_data()
+{
+    fixturesReadExactly_data();
+}
+
+void TestXlsRead::xlsdumpRewriteKeepsWhatXlrdSees()
+{
+    QFETCH(QString, fixture);
+    QTemporaryDir dir;
+    const QString in = TestEnvironment::dataPath(QStringLiteral("xls/") + fixture);
+    const QString out = dir.filePath(QStringLiteral("rewritten.xls"));
+    const ToolResult rewrite = Run(XlsdumpPath(), {QStringLiteral("--rewrite"), in, out});
+    QVERIFY2(rewrite.exitCode == 0, qPrintable(rewrite.err));
+    const ToolResult xlrd = XlrdDump(out, true);
+    QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
+    QCOMPARE(xlrd.out, QString::fromUtf8(readFile(in + QStringLiteral(".txt"))));
+}
+
+void TestXlsRead::damagedFixturesAreRefused_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Excel 5.0") << "biff5.xls" << "old Excel format";
+    QTest::newRow("header only") << "truncated-header.xls" << "damaged";
+    QTest::newRow("cut at 2048") << "truncated-2048.xls" << "damaged";
+    QTest::newRow("cut at 4000") << "truncated-4000.xls" << "damaged";
+    QTest::newRow("cut in the strings") << "truncated-60000.xls" << "damaged";
+    QTest::newRow("random bytes") << "garbage.xls" << "not an Excel 97-2003 workbook";
+    QTest::newRow("empty") << "empty.xls" << "empty";
+}
+
+void TestXlsRead::damagedFixturesAreRefused()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, message);
+    try {
+        ReadWorkbook(TestEnvironment::dataPath(QStringLiteral("xls/damaged/") + fixture));
+        QFAIL("a damaged file was read");
+    } catch (const XlsError& error) {
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+    }
+}
+
+void TestXlsRead::streamCutAnywhereIsRefused()
+{
+    const QByteArray stream = sampleStream();
+    QVERIFY(readError(ole2::WrapWorkbookStream(stream)).isEmpty()); // the whole stream reads
+    // Every cut before the last sheet's end-of-file record loses something: it must be refused.
+    for (qsizetype cut = 0; cut < stream.size(); cut += (cut % 5) + 1) {
+        const QString error = readError(ole2::WrapWorkbookStream(stream.left(cut)));
+        QVERIFY2(!error.isEmpty(), qPrintable(QStringLiteral("cut at %1 was read").arg(cut)));
+        QVERIFY2(error.contains(QStringLiteral("damaged")), qPrintable(error));
+    }
+}
+
+void TestXlsRead::damagedRecordsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+    const QByteArray stream = sampleStream();
+
+    QTest::newRow("no Workbook stream") << compoundFileWith("Other", stream) << "no Workbook stream";
+    QTest::newRow("Excel 5.0 stream name") << compoundFileWith("Book", stream) << "old Excel format";
+
+    QByteArray encrypted = stream;
+    const qsizetype afterBof = 4 + biff::u16At(stream.constData() + 2);
+    encrypted.insert(afterBof, QByteArray::fromHex("2f000600" "0000" "0000" "0000"));
+    QTest::newRow("encrypted") << ole2::WrapWorkbookStream(encrypted) << "encrypted";
+
+    QByteArray badString = stream;
+    patchU32(badString, findRecord(stream, biff::kLabelSst) + 4 + 6, 0xFFFF);
+    QTest::newRow("text index past the table") << ole2::WrapWorkbookStream(badString) << "missing shared text";
+
+    QByteArray shortTable = stream;
+    patchU32(shortTable, findRecord(stream, biff::kSst) + 4 + 4, 100000);
+    QTest::newRow("string count too high") << ole2::WrapWorkbookStream(shortTable) << "shared string table";
+
+    QByteArray farSheet = stream;
+    patchU32(farSheet, findRecord(stream, biff::kBoundSheet, 1) + 4, 0x7FFFFFF0);
+    QTest::newRow("sheet beyond the end") << ole2::WrapWorkbookStream(farSheet) << "beyond the end";
+
+    QByteArray wrongSheet = stream;
+    patchU32(wrongSheet, findRecord(stream, biff::kBoundSheet, 1) + 4, quint32(findRecord(stream, biff::kSst)));
+    QTest::newRow("sheet offset not at a sheet") << ole2::WrapWorkbookStream(wrongSheet) << "beginning-of-file";
+
+    QByteArray garbage(6000, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    for (char& c : garbage)
+        c = char(random.bounded(256));
+    QTest::newRow("garbage stream") << ole2::WrapWorkbookStream(garbage) << "damaged";
+
+    QByteArray newer = stream;
+    newer[4] = char(0x00);
+    newer[5] = char(0x07);
+    QTest::newRow("unknown version") << ole2::WrapWorkbookStream(newer) << "unknown BIFF version";
+}
+
+void TestXlsRead::damagedRecordsAreRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    const QString error = readError(file);
+    QVERIFY2(error.contains(message), qPrintable(error.isEmpty() ? QStringLiteral("read without error") : error));
+}
+
+void TestXlsRead::flippedBytesNeverCrash()
+{
+    // Damage that keeps every length intact may be read or refused; it must never crash or hang.
+    const QByteArray stream = sampleStream();
+    QRandomGenerator random(20011);
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray copy = stream;
+        for (int flips = 0; flips < 4; ++flips)
+            copy[random.bounded(copy.size())] = char(random.bounded(256));
+        if (!readError(ole2::WrapWorkbookStream(copy)).isEmpty())
+            ++refused;
+    }
+    QVERIFY(refused > 0); // some of the damage must have been noticed
+}
+
+void TestXlsRead::fuzzFindingsReadCleanly()
+{
+    const QDir dir(TestEnvironment::dataPath(QStringLiteral("xls/fuzz")));
+    const QStringList inputs = dir.entryList(QDir::Files);
+    if (inputs.isEmpty())
+        QSKIP("no fuzz findings recorded");
+    for (const QString& name : inputs) {
+        if (name.endsWith(QLatin1String(".md")))
+            continue;
+        const QByteArray bytes = readFile(dir.filePath(name));
+        try {
+            const Workbook workbook = ReadWorkbookFromMemory(bytes);
+            QVERIFY2(!workbook.sheets.isEmpty(), qPrintable(name));
+        } catch (const XlsError& error) {
+            QVERIFY2(!error.message().isEmpty(), qPrintable(name));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestXlsRead)
+#include "tst_xls_read.moc"
