@@ -197,18 +197,6 @@ bool Calendar::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
-void Calendar::keyPressEvent(QKeyEvent* event)
-{
-    if (!eventFilter(this, event))
-        QFrame::keyPressEvent(event);
-}
-
-void Calendar::keyReleaseEvent(QKeyEvent* event)
-{
-    eventFilter(this, event);
-    QFrame::keyReleaseEvent(event);
-}
-
 void Calendar::mousePressEvent(QMouseEvent* event)
 {
     d->raiseMouse(event, this);
