@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/GridEditor.h"
 #include "app/MenuPictures.h"
 #include "app/NarrowFont.h"
 #include "platform/FileExists.h"
@@ -130,6 +131,8 @@ frmMain::frmMain(QWidget* parent)
     txtDummy->setFocusPolicy(Qt::NoFocus);
     txtDummy->resize(TwipsToPixelsX(kMeasuringBoxWidth), TwipsToPixelsY(kBottomPanelHeight));
     txtDummy->hide();
+
+    m_gridEditor = new GridEditor(WeekView(), this);
 
     placeBottomPanel();
 
@@ -388,6 +391,21 @@ void frmMain::WeekClosed()
     lbFlexTitle->setText(kNoWeek);
 }
 
+FlexFunctions::WeekView frmMain::WeekView()
+{
+    return FlexFunctions::WeekView{*MSFlexGrid1, *txtEdit, *txtDummy, *lbFlexTitle, *this};
+}
+
+void frmMain::CloseOpenWeek()
+{
+    FlexFunctions::FlexClose(WeekView(), QString::fromLatin1(GridEditor::kWorkbook), false);
+}
+
+void frmMain::ReloadOpenWeek()
+{
+    FlexFunctions::OpenFlex(WeekView(), OpenWeekName(), QString::fromLatin1(GridEditor::kWorkbook), false);
+}
+
 int frmMain::DeleteTemporaryFiles()
 {
     const QDir folder(platform::ProgramFolder());
@@ -403,15 +421,9 @@ int frmMain::DeleteTemporaryFiles()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (OpenWeekName() != kNoWeek) {
-        const int answer = platform::MsgBox(QStringLiteral("Do you wish to save the open week?"),
-                                            platform::vbYesNoCancel | platform::vbQuestion);
-        if (answer == platform::vbCancel) {
-            event->ignore();
-            return;
-        }
-        if (answer == platform::vbYes)
-            mnuSave_Click();
+    if (!FlexFunctions::ConfirmCloseOpenWeek(WeekView(), QString::fromLatin1(GridEditor::kWorkbook))) {
+        event->ignore();
+        return;
     }
     DeleteTemporaryFiles();
     event->accept();
@@ -426,17 +438,35 @@ void frmMain::mnuExit_Click()
 // its window or operation here, in one place.
 void frmMain::mnuAdd_Click() {}
 void frmMain::mnuOpen_Click() {}
-void frmMain::mnuSave_Click() {}
+void frmMain::mnuSave_Click()
+{
+    m_gridEditor->save();
+}
 void frmMain::mnuSaveCopy_Click() {}
 void frmMain::mnuSend_Click() {}
 void frmMain::mnuExcel_Click() {}
 void frmMain::mnuWord_Click() {}
 void frmMain::mnuDelete_Click() {}
-void frmMain::mnuCut_Click() {}
-void frmMain::mnuCopy_Click() {}
-void frmMain::mnuPaste_Click() {}
-void frmMain::mnuDeleteCell_Click() {}
-void frmMain::mnuSelectAll_Click() {}
+void frmMain::mnuCut_Click()
+{
+    m_gridEditor->cutContents();
+}
+void frmMain::mnuCopy_Click()
+{
+    m_gridEditor->copyContent();
+}
+void frmMain::mnuPaste_Click()
+{
+    m_gridEditor->pasteContents();
+}
+void frmMain::mnuDeleteCell_Click()
+{
+    m_gridEditor->deleteContents();
+}
+void frmMain::mnuSelectAll_Click()
+{
+    m_gridEditor->selectAll();
+}
 void frmMain::mnuTeacher_Click() {}
 void frmMain::mnuClasses_Click() {}
 void frmMain::mnuContents_Click() {}

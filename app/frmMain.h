@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/FlexFunctions.h"
 #include "app/FlexGrid.h"
+#include "storage/MainWindowLink.h"
 
 #include <QMainWindow>
 
+class GridEditor;
 class QAction;
 class QLabel;
 class QMenu;
@@ -17,21 +20,27 @@ class QToolButton;
 //
 // The controls are public: dialogs and the grid operations work on them directly (the open week's
 // name in lbFlexTitle, the grid, the editor, the enabled state of the commands).
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, public MainWindowLink
 {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
 
     // The name of the open week, "None" when no week is open.
-    QString OpenWeekName() const;
+    QString OpenWeekName() const override;
     // Enables or disables a command (menu entry or clickable image) by its control name. Unknown
     // names are ignored.
-    void SetCommandEnabled(const QString& name, bool enabled);
+    void SetCommandEnabled(const QString& name, bool enabled) override;
     // Whether the named command is enabled; false for unknown names.
     bool CommandEnabled(const QString& name) const;
     // Every command name, menu entries first in menu order, then the clickable images.
     QStringList CommandNames() const;
+
+    // Closes the open week without a save question; reloads it from its sheet.
+    void CloseOpenWeek() override;
+    void ReloadOpenWeek() override;
+    // The controls the week grid operations work on.
+    FlexFunctions::WeekView WeekView();
 
     // The command transitions: a week was added, a week was opened, the open week was closed.
     void WeekAdded();
@@ -121,5 +130,6 @@ private:
     void fitWebPanelToDocument();
 
     QWidget* m_client;
+    GridEditor* m_gridEditor = nullptr;
     QList<QLabel*> m_pictureBoxes;
 };

@@ -1,0 +1,166 @@
+#include "app/GridEditor.h"
+
+#include "app/CellBlockText.h"
+#include "app/FlexGrid.h"
+#include "platform/BusyCursor.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace {
+
+// The key code a double-click hands to GridEdit: the blank, which loads the cell's text.
+constexpr int kDoubleClickKey = 32;
+
+} // namespace
+
+GridEditor::GridEditor(const FlexFunctions::WeekView& view, QObject* parent) : QObject(parent), m_view(view)
+{
+    FlexGrid& grid = m_view.grid;
+    QPlainTextEdit& editor = m_view.editor;
+
+    // The editor types in the grid's font, the font its widths are measured in; Tab moves on
+    // instead of putting a TAB (a field separator of the block text) into a lesson.
+    editor.setFont(grid.font());
+    editor.setTabChangesFocus(true);
+    editor.hide();
+
+    grid.installEventFilter(this);
+    editor.installEventFilter(this);
+    connect(&grid, &QTableWidget::cellDoubleClicked, this, &GridEditor::editCurrentCell);
+    connect(&grid, &QTableWidget::currentCellChanged, this, &GridEditor::endEdit);
+    connect(grid.verticalScrollBar(), &QScrollBar::valueChanged, this, &GridEditor::endEditOnScroll);
+    connect(grid.horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridEditor::endEditOnScroll);
+    connect(editor.document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { dropLineMarkers(position, added); });
+}
+
+void GridEditor::editCurrentCell()
+{
+    FlexGrid& grid = m_view.grid;
+    // The header row and the day column are the week's frame, not lessons.
+    if (grid.Row() < grid.FixedRows() || grid.Col() < grid.FixedCols())
+        return;
+    int key = kDoubleClickKey;
+    FlexFunctions::GridEdit(key, grid, m_view.editor);
+}
+
+void GridEditor::endEdit()
+{
+    if (!FlexFunctions::EditorIsOpen(m_view.editor))
+        return;
+    FlexFunctions::CommitEdit(m_view.grid, m_view.editor);
+    m_view.editor.hide();
+}
+
+void GridEditor::endEditOnScroll()
+{
+    if (!FlexFunctions::EditorIsOpen(m_view.editor))
+        return;
+    FlexFunctions::CommitEdit(m_view.grid, m_view.editor);
+    FlexFunctions::HideEditor(m_view.grid, m_view.editor);
+    m_view.grid.setFocus(Qt::OtherFocusReason);
+}
+
+bool GridEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_view.grid) {
+        if (event->type() == QEvent::FocusIn)
+            endEdit();
+        return false;
+    }
+    if (watched == &m_view.editor) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return editorKeyDown(static_cast<QKeyEvent*>(event));
+        case QEvent::FocusIn:
+            FlexFunctions::FitEditorToCell(m_view.grid, m_view.editor);
+            break;
+        case QEvent::FocusOut:
+            editorLostFocus();
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool GridEditor::editorKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        // What was typed since the last write-back is dropped.
+        FlexFunctions::HideEditor(m_view.grid, m_view.editor);
+        m_view.grid.setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    FlexFunctions::WidenEditorToText(m_view.grid, m_view.editor);
+    // The key's own character is not in the text yet: the cell lags one key behind the editor.
+    FlexFunctions::CommitEdit(m_view.grid, m_view.editor);
+    return event->text().contains(CellBlockText::kLineMarker);
+}
+
+void GridEditor::editorLostFocus()
+{
+    // Whatever takes the focus (a menu, another window, a command), the text typed so far is in
+    // the cell before it acts.
+    FlexFunctions::CommitEdit(m_view.grid, m_view.editor);
+    FlexFunctions::AdjustFlexGridRowHeight(m_view.grid, m_view.measure, true);
+    FlexFunctions::AdjustWidth(m_view.grid);
+}
+
+void GridEditor::dropLineMarkers(int position, int added)
+{
+    // Pasted or dropped text may carry "^"; each one is deleted where it landed. Deleting reports
+    // a change that adds nothing, so this does not run again for its own edits.
+    QTextDocument* document = m_view.editor.document();
+    const int end = std::min(position + added, document->characterCount() - 1);
+    for (int at = end - 1; at >= position; --at) {
+        if (document->characterAt(at) == CellBlockText::kLineMarker) {
+            QTextCursor cursor(document);
+            cursor.setPosition(at);
+            cursor.deleteChar();
+        }
+    }
+}
+
+void GridEditor::cutContents()
+{
+    endEdit();
+    FlexFunctions::CutCells(m_view.grid, m_view.measure);
+}
+
+void GridEditor::copyContent()
+{
+    endEdit();
+    FlexFunctions::CopyCells(m_view.grid);
+}
+
+void GridEditor::pasteContents()
+{
+    endEdit();
+    FlexFunctions::PasteCells(m_view.grid, m_view.measure);
+}
+
+void GridEditor::deleteContents()
+{
+    endEdit();
+    FlexFunctions::DeleteCellContents(m_view.grid, m_view.measure);
+}
+
+void GridEditor::selectAll()
+{
+    endEdit();
+    FlexFunctions::SelectAllCells(m_view.grid);
+}
+
+void GridEditor::save()
+{
+    platform::BusyCursor busy;
+    FlexFunctions::SaveOpenWeek(m_view, QString::fromLatin1(kWorkbook), true);
+}

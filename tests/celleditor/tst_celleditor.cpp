@@ -1,0 +1,385 @@
+// The cell editor floating over the week grid and the Edit menu's block commands, on the real main
+// window with its real grid, editor and system clipboard.
+
+#include "TestEnvironment.h"
+
+#include "app/FlexFunctions.h"
+#include "app/FlexGrid.h"
+#include "app/frmMain.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// A shown main window whose grid holds a small week (rows 0..5, columns 0..4), without a workbook.
+struct Program
+{
+    TestEnvironment env;
+    frmMain window;
+
+    Program()
+    {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the main window did not become active: focus checks will fail");
+        // A week is open: the Edit menu's commands are enabled.
+        window.WeekOpened(QStringLiteral("9-10-2001"));
+        grid().SetRows(6);
+        grid().SetCols(5);
+        for (int r = 1; r < 6; ++r)
+            for (int c = 1; c < 5; ++c)
+                grid().SetTextMatrix(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+        FlexFunctions::AdjustFlexGridRowHeight(grid(), measure(), true);
+        FlexFunctions::AdjustWidth(grid());
+    }
+
+    FlexGrid& grid() { return *window.MSFlexGrid1; }
+    QPlainTextEdit& editor() { return *window.txtEdit; }
+    QPlainTextEdit& measure() { return *window.txtDummy; }
+    int lineHeight() { return qRound(grid().Tag().toDouble()); }
+
+    QPoint cellCentre(int row, int col)
+    {
+        return grid().visualRect(grid().model()->index(row, col)).center();
+    }
+    void click(int row, int col) { QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cellCentre(row, col)); }
+    void doubleClick(int row, int col)
+    {
+        click(row, col);
+        QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cellCentre(row, col));
+    }
+    void select(int row, int col, int rowSel, int colSel)
+    {
+        grid().SetRow(row);
+        grid().SetCol(col);
+        grid().SetRowSel(rowSel);
+        grid().SetColSel(colSel);
+    }
+    int pixelsX(int twips) { return qRound(twips / grid().TwipsPerPixelX()); }
+    int pixelsY(int twips) { return qRound(twips / grid().TwipsPerPixelY()); }
+};
+
+QByteArray clipboardBytes()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data ? data->data(QStringLiteral("text/plain")) : QByteArray();
+}
+
+} // namespace
+
+class TestCellEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void doubleClickOpensEditorOverTheCell();
+    void doubleClickOnHeaderOpensNothing();
+    void caretNeverGetsIn();
+    void escapeLeavesTextBeforeTheLastKey();
+    void leavingTheCellWritesTheWholeText();
+    void scrollingWritesBackAndFocusesGrid();
+    void editorWidensWithLongLine();
+    void tabMovesOnInsteadOfTyping();
+    void commandWritesOpenEditorBackFirst();
+    void copyPutsCellBlockText_data();
+    void copyPutsCellBlockText();
+    void pasteFillsBlockWithLineBreaks();
+    void pasteEdgeCases_data();
+    void pasteEdgeCases();
+    void cutCopiesEmptiesAndRemeasures();
+    void selectAllLeavesHeaderAndDayColumn();
+    void deleteContentsEmptiesAndRemeasures();
+};
+
+void TestCellEditor::doubleClickOpensEditorOverTheCell()
+{
+    Program program;
+    program.grid().SetTextMatrix(2, 3, QStringLiteral("x\r\ny"));
+    program.doubleClick(2, 3);
+
+    QPlainTextEdit& editor = program.editor();
+    QVERIFY(editor.isVisible());
+    QCOMPARE(editor.toPlainText(), QStringLiteral("x\ny"));
+    QVERIFY(editor.textCursor().atEnd());
+    QVERIFY(editor.width() >= program.pixelsX(1500) - 1);
+    QVERIFY(editor.height() >= program.pixelsY(1000) - 1);
+    const QRect cell = program.grid().visualRect(program.grid().model()->index(2, 3));
+    const QPoint cellTopLeft = program.grid().viewport()->mapToGlobal(cell.topLeft());
+    const QPoint editorTopLeft = editor.mapToGlobal(QPoint(0, 0));
+    QVERIFY2((cellTopLeft - editorTopLeft).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("cell at %1,%2, editor at %3,%4")
+                            .arg(cellTopLeft.x()).arg(cellTopLeft.y()).arg(editorTopLeft.x()).arg(editorTopLeft.y())));
+}
+
+void TestCellEditor::doubleClickOnHeaderOpensNothing()
+{
+    Program program;
+    program.doubleClick(0, 2);
+    QVERIFY(program.editor().isHidden());
+    program.doubleClick(3, 0);
+    QVERIFY(program.editor().isHidden());
+}
+
+void TestCellEditor::caretNeverGetsIn()
+{
+    Program program;
+    program.grid().SetTextMatrix(1, 1, QString());
+    program.doubleClick(1, 1);
+    QTest::keyClicks(&program.editor(), QStringLiteral("a^b"));
+    QCOMPARE(program.editor().toPlainText(), QStringLiteral("ab"));
+    // Text that arrives without typing (a paste into the editor) loses its "^" too.
+    program.editor().insertPlainText(QStringLiteral("c^^d\ne^"));
+    QCOMPARE(program.editor().toPlainText(), QStringLiteral("abcd\ne"));
+
+    program.click(4, 4);
+    QCOMPARE(program.grid().TextMatrix(1, 1), QStringLiteral("abcd\r\ne"));
+}
+
+void TestCellEditor::escapeLeavesTextBeforeTheLastKey()
+{
+    Program program;
+    program.grid().SetTextMatrix(3, 2, QString());
+    program.doubleClick(3, 2);
+    QTest::keyClicks(&program.editor(), QStringLiteral("abc"));
+    QTest::keyClick(&program.editor(), Qt::Key_Escape);
+
+    QVERIFY(program.editor().isHidden());
+    QCOMPARE(program.grid().TextMatrix(3, 2), QStringLiteral("ab"));
+    QVERIFY(program.grid().hasFocus());
+}
+
+void TestCellEditor::leavingTheCellWritesTheWholeText()
+{
+    Program program;
+    program.grid().SetTextMatrix(2, 2, QString());
+    program.doubleClick(2, 2);
+    QTest::keyClicks(&program.editor(), QStringLiteral("abcdefghij"));
+    QTest::keyClick(&program.editor(), Qt::Key_Return);
+    QTest::keyClicks(&program.editor(), QStringLiteral("klmnopqrstuvwxyz1234")); // 20 characters
+    QCOMPARE(program.grid().TextMatrix(2, 2), QStringLiteral("abcdefghij\r\nklmnopqrstuvwxyz123"));
+
+    program.click(5, 4);
+    QVERIFY(program.editor().isHidden());
+    QCOMPARE(program.grid().TextMatrix(2, 2), QStringLiteral("abcdefghij\r\nklmnopqrstuvwxyz1234"));
+    QCOMPARE(program.grid().TextMatrix(5, 4), QStringLiteral("r5c4"));
+    // The editor lost the focus: rows and columns are measured again.
+    QCOMPARE(program.grid().RowHeight(2), 3 * program.lineHeight());
+    QCOMPARE(program.grid().ColWidth(2), 1500);
+}
+
+void TestCellEditor::scrollingWritesBackAndFocusesGrid()
+{
+    Program program;
+    program.grid().SetRows(60);
+    program.doubleClick(1, 1);
+    QTest::keyClicks(&program.editor(), QStringLiteral("new"));
+    QScrollBar* bar = program.grid().verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+
+    QVERIFY(program.editor().isHidden());
+    QCOMPARE(program.grid().TextMatrix(1, 1), QStringLiteral("r1c1new"));
+    QVERIFY(program.grid().hasFocus());
+}
+
+void TestCellEditor::editorWidensWithLongLine()
+{
+    Program program;
+    program.grid().SetTextMatrix(1, 1, QString());
+    program.doubleClick(1, 1);
+    const int startWidth = program.editor().width();
+    const QString line = QStringLiteral("a line much wider than the editor it is typed into");
+    QTest::keyClicks(&program.editor(), line);
+
+    // The last key down measured the text before the last character.
+    const QFontMetrics metrics(program.editor().font());
+    const double measured = metrics.horizontalAdvance(line.chopped(1)) * program.grid().TwipsPerPixelX() + 130;
+    QVERIFY(measured > 1500);
+    QCOMPARE(program.editor().width(), program.pixelsX(int(measured * 1.1)));
+    QVERIFY(program.editor().width() > startWidth);
+}
+
+void TestCellEditor::tabMovesOnInsteadOfTyping()
+{
+    Program program;
+    program.doubleClick(2, 1);
+    QTest::keyClick(&program.editor(), Qt::Key_Tab);
+    QVERIFY(!program.editor().toPlainText().contains(u'\t'));
+    QVERIFY(!program.grid().TextMatrix(2, 1).contains(u'\t'));
+}
+
+void TestCellEditor::commandWritesOpenEditorBackFirst()
+{
+    Program program;
+    program.doubleClick(1, 1);
+    QTest::keyClicks(&program.editor(), QStringLiteral("XYZ"));
+    // Select All moves the current cell while the editor is open: the text still lands in (1, 1).
+    program.window.mnuSelectAll->trigger();
+    QVERIFY(program.editor().isHidden());
+    QCOMPARE(program.grid().TextMatrix(1, 1), QStringLiteral("r1c1XYZ"));
+    QCOMPARE(program.grid().TextMatrix(1, 2), QStringLiteral("r1c2"));
+}
+
+void TestCellEditor::copyPutsCellBlockText_data()
+{
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QPoint>("end");
+    QTest::newRow("selected from the top-left") << QPoint(1, 1) << QPoint(2, 2);
+    QTest::newRow("selected from the bottom-right") << QPoint(2, 2) << QPoint(1, 1);
+}
+
+void TestCellEditor::copyPutsCellBlockText()
+{
+    QFETCH(QPoint, start);
+    QFETCH(QPoint, end);
+    Program program;
+    FlexGrid& grid = program.grid();
+    grid.SetTextMatrix(1, 1, QStringLiteral("x\r\ny"));
+    grid.SetTextMatrix(1, 2, QStringLiteral("B"));
+    grid.SetTextMatrix(2, 1, QStringLiteral("C"));
+    grid.SetTextMatrix(2, 2, QStringLiteral("D"));
+    program.select(start.y(), start.x(), end.y(), end.x());
+
+    program.window.mnuCopy->trigger();
+    QCOMPARE(clipboardBytes(), QByteArray("x^y\tB\t\r\nC\tD\t\r\n"));
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("x\r\ny"));
+}
+
+void TestCellEditor::pasteFillsBlockWithLineBreaks()
+{
+    Program program;
+    QGuiApplication::clipboard()->setText(QStringLiteral("x^y\tB\t\r\nC\tD\t\r\n"));
+    program.select(2, 3, 2, 3);
+
+    program.window.mnuPaste->trigger();
+    FlexGrid& grid = program.grid();
+    QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("x\r\ny"));
+    QCOMPARE(grid.TextMatrix(2, 4), QStringLiteral("B"));
+    QCOMPARE(grid.TextMatrix(3, 3), QStringLiteral("C"));
+    QCOMPARE(grid.TextMatrix(3, 4), QStringLiteral("D"));
+    QCOMPARE(grid.TextMatrix(2, 2), QStringLiteral("r2c2"));
+    QCOMPARE(grid.TextMatrix(4, 3), QStringLiteral("r4c3"));
+    QCOMPARE(grid.RowHeight(2), 3 * program.lineHeight());
+    QVERIFY(program.env.messages().records().isEmpty());
+}
+
+void TestCellEditor::pasteEdgeCases_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QPoint>("anchor"); // (column, row)
+    QTest::addColumn<QStringList>("changes"); // "row,col=text" for every cell that changes
+
+    QTest::newRow("word without TAB and CR LF") << QStringLiteral("word") << QPoint(2, 2) << QStringList();
+    QTest::newRow("word with TAB, no CR LF") << QStringLiteral("word\t") << QPoint(2, 2) << QStringList();
+    QTest::newRow("word with CR LF, no TAB") << QStringLiteral("word\r\n") << QPoint(2, 2) << QStringList();
+    QTest::newRow("word with TAB and CR LF") << QStringLiteral("word\t\r\n") << QPoint(2, 2)
+                                             << QStringList{QStringLiteral("2,2=word")};
+    QTest::newRow("block at the last column")
+        << QStringLiteral("a\tb\t\r\nc\td\t\r\n") << QPoint(4, 1)
+        << QStringList{QStringLiteral("1,4=a"), QStringLiteral("2,4=c")};
+    QTest::newRow("block at the last row")
+        << QStringLiteral("a\tb\t\r\nc\td\t\r\n") << QPoint(1, 5)
+        << QStringList{QStringLiteral("5,1=a"), QStringLiteral("5,2=b")};
+    QTest::newRow("empty field empties its cell")
+        << QStringLiteral("\tkeep\t\r\n") << QPoint(1, 3)
+        << QStringList{QStringLiteral("3,1="), QStringLiteral("3,2=keep")};
+}
+
+void TestCellEditor::pasteEdgeCases()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QPoint, anchor);
+    QFETCH(QStringList, changes);
+    Program program;
+    FlexGrid& grid = program.grid();
+    QGuiApplication::clipboard()->setText(clipboard);
+    program.select(anchor.y(), anchor.x(), anchor.y(), anchor.x());
+
+    program.window.mnuPaste->trigger();
+    QCOMPARE(grid.Rows(), 6);
+    QCOMPARE(grid.Cols(), 5);
+    for (int r = 1; r < 6; ++r) {
+        for (int c = 1; c < 5; ++c) {
+            QString expected = QStringLiteral("r%1c%2").arg(r).arg(c);
+            for (const QString& change : changes) {
+                if (change.startsWith(QStringLiteral("%1,%2=").arg(r).arg(c)))
+                    expected = change.section(u'=', 1);
+            }
+            QCOMPARE(grid.TextMatrix(r, c), expected);
+        }
+    }
+    QVERIFY(program.env.messages().records().isEmpty());
+}
+
+void TestCellEditor::cutCopiesEmptiesAndRemeasures()
+{
+    Program program;
+    FlexGrid& grid = program.grid();
+    grid.SetTextMatrix(3, 2, QStringLiteral("one\r\ntwo\r\nthree"));
+    FlexFunctions::AdjustFlexGridRowHeight(grid, program.measure(), true);
+    QCOMPARE(grid.RowHeight(3), 4 * program.lineHeight());
+    program.select(3, 2, 4, 3);
+
+    program.window.mnuCut->trigger();
+    QCOMPARE(clipboardBytes(), QByteArray("one^two^three\tr3c3\t\r\nr4c2\tr4c3\t\r\n"));
+    for (int r = 3; r <= 4; ++r)
+        for (int c = 2; c <= 3; ++c)
+            QCOMPARE(grid.TextMatrix(r, c), QString());
+    QCOMPARE(grid.TextMatrix(3, 1), QStringLiteral("r3c1"));
+    QCOMPARE(grid.TextMatrix(5, 2), QStringLiteral("r5c2"));
+    QCOMPARE(grid.RowHeight(3), 2 * program.lineHeight());
+}
+
+void TestCellEditor::selectAllLeavesHeaderAndDayColumn()
+{
+    Program program;
+    FlexGrid& grid = program.grid();
+    program.select(3, 2, 3, 2);
+
+    program.window.mnuSelectAll->trigger();
+    QCOMPARE(grid.Row(), 1);
+    QCOMPARE(grid.Col(), 1);
+    QCOMPARE(grid.RowSel(), 5);
+    QCOMPARE(grid.ColSel(), 4);
+    QCOMPARE(grid.TopRow(), 1);
+    const QItemSelectionModel* selection = grid.selectionModel();
+    for (int r = 0; r < grid.Rows(); ++r) {
+        for (int c = 0; c < grid.Cols(); ++c) {
+            const bool lesson = r >= 1 && c >= 1;
+            QCOMPARE(selection->isSelected(grid.model()->index(r, c)), lesson);
+        }
+    }
+}
+
+void TestCellEditor::deleteContentsEmptiesAndRemeasures()
+{
+    Program program;
+    FlexGrid& grid = program.grid();
+    grid.SetTextMatrix(2, 1, QStringLiteral("a lesson line of thirty chars"));
+    grid.SetTextMatrix(2, 2, QStringLiteral("two\r\nlines"));
+    grid.SetTextMatrix(5, 3, QStringLiteral("stays\r\nhere\r\ntoo"));
+    FlexFunctions::AdjustFlexGridRowHeight(grid, program.measure(), true);
+    FlexFunctions::AdjustWidth(grid);
+    QCOMPARE(grid.ColWidth(1), 29 * 75);
+    program.select(2, 1, 3, 2);
+
+    program.window.mnuDeleteCell->trigger();
+    for (int r = 2; r <= 3; ++r)
+        for (int c = 1; c <= 2; ++c)
+            QCOMPARE(grid.TextMatrix(r, c), QString());
+    QCOMPARE(grid.TextMatrix(4, 1), QStringLiteral("r4c1"));
+    QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("r2c3"));
+    QCOMPARE(grid.RowHeight(2), 2 * program.lineHeight());
+    QCOMPARE(grid.RowHeight(5), 4 * program.lineHeight());
+    QCOMPARE(grid.ColWidth(1), 1125);
+}
+
+QTEST_MAIN(TestCellEditor)
+#include "tst_celleditor.moc"
