@@ -175,7 +175,7 @@ void WriteWeek(sheet::Worksheet& week, sheet::Worksheet& templateSheet, const We
         throw Failure(QStringLiteral("A week can have at most ten classes."));
     const QString last = kColumnLetters[columns - 1];
 
-    templateSheet.Range(QStringLiteral("A1:%110").arg(last)).Copy();
+    templateSheet.Range(QStringLiteral("A1:") + last + QStringLiteral("10")).Copy();
     week.Activate();
     week.Range(QStringLiteral("A1")).Select();
     week.Paste();
@@ -193,8 +193,8 @@ void WriteWeek(sheet::Worksheet& week, sheet::Worksheet& templateSheet, const We
             week.Cells(r + 4, c).setValue(grid.TextMatrix(r - 1, c - 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
-    week.Range(QStringLiteral("B5:%15").arg(last)).Font().setSize(9);
-    sheet::CellRange lessons = week.Range(QStringLiteral("B6:%110").arg(last));
+    week.Range(QStringLiteral("B5:") + last + u'5').Font().setSize(9);
+    sheet::CellRange lessons = week.Range(QStringLiteral("B6:") + last + QStringLiteral("10"));
     lessons.Font().setSize(8);
     lessons.setWrapText(true);
     week.Range(QStringLiteral("B1:B3")).Font().setSize(8);
