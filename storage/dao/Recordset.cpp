@@ -239,22 +239,22 @@ void Recordset::writeEditedRow()
     QList<QVariant> values;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_changed.at(i)) {
-            assignments.append(QStringLiteral("%1 = ?%2")
-                                   .arg(detail::quoteIdentifier(m_fields.at(i)))
-                                   .arg(values.size() + 1));
+            assignments.append(
+                QStringLiteral("%1 = ?%2")
+                    .arg(detail::quoteIdentifier(m_fields.at(i)), QString::number(values.size() + 1)));
             values.append(m_buffer.at(i));
         }
     }
-    Row& row = m_rows[m_position];
     if (assignments.isEmpty())
         return;
+    Row& row = m_rows[m_position];
 
     sqlite3* db = m_connection->handle();
     inTransaction(*m_connection, [&] {
-        detail::Statement update(
-            db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                    .arg(detail::quoteIdentifier(m_table), assignments.join(QStringLiteral(", ")))
-                    .arg(values.size() + 1));
+        detail::Statement update(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                         .arg(detail::quoteIdentifier(m_table),
+                                              assignments.join(QStringLiteral(", ")),
+                                              QString::number(values.size() + 1)));
         for (int i = 0; i < values.size(); ++i)
             update.bind(i + 1, values.at(i));
         update.bind(int(values.size()) + 1, row.rowid);
