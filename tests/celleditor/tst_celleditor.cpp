@@ -341,14 +341,16 @@ void TestCellEditor::selectAllLeavesHeaderAndDayColumn()
 {
     Program program;
     FlexGrid& grid = program.grid();
-    program.select(3, 2, 3, 2);
+    grid.SetRows(40);
+    program.select(30, 2, 30, 2);
+    QVERIFY(grid.TopRow() > 0);
 
     program.window.mnuSelectAll->trigger();
     QCOMPARE(grid.Row(), 1);
     QCOMPARE(grid.Col(), 1);
-    QCOMPARE(grid.RowSel(), 5);
+    QCOMPARE(grid.RowSel(), 39);
     QCOMPARE(grid.ColSel(), 4);
-    QCOMPARE(grid.TopRow(), 1);
+    QCOMPARE(grid.TopRow(), 0); // scrolled back up, the header row in view
     const QItemSelectionModel* selection = grid.selectionModel();
     for (int r = 0; r < grid.Rows(); ++r) {
         for (int c = 0; c < grid.Cols(); ++c) {
