@@ -159,6 +159,8 @@ void CalendarPrivate::ShowPopup()
 
     placePopup();
     picPopup->show();
+    // Placed again once the window system has given the panel its frame.
+    placePopup();
     picPopup->raise();
     picPopup->setFocus(Qt::PopupFocusReason);
     TimStatus->start();
@@ -175,7 +177,7 @@ void CalendarPrivate::placePopup()
 {
     const QRect control(q->mapToGlobal(QPoint(0, 0)), q->size());
     const QScreen* screen = q->screen() ? q->screen() : QGuiApplication::primaryScreen();
-    picPopup->move(Utils::PlacePopup(control, picPopup->size(), screen->geometry()));
+    picPopup->move(Utils::PlacePopup(control, picPopup->frameGeometry().size(), screen->geometry()));
 }
 
 void CalendarPrivate::statusTick()
