@@ -4,7 +4,9 @@
 #include "TestEnvironment.h"
 #include "storage/dao/Dao.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -462,6 +464,37 @@ private slots:
         other.exec(QStringLiteral("ROLLBACK"));
         QCOMPARE(RawDb(path).rows(QStringLiteral("SELECT class_name FROM Classes WHERE rowid = 1")),
                  QStringList({QString()}));
+    }
+
+    void generatorReplacesTheFileWithAFreshDatabase()
+    {
+        TestEnvironment env;
+        const QString path = installDatabase(env);
+        RawDb(path).exec(QStringLiteral("UPDATE Classes SET class_name = 'Math', class_show = 1; "
+                                        "INSERT INTO Teacher (teacher_name) VALUES ('R. Moss')"));
+        QCOMPARE(QProcess::execute(QStringLiteral(CLASSESDB_TOOL), {path}), 0);
+        RawDb fresh(path);
+        QCOMPARE(fresh.rows(QStringLiteral("SELECT count(*), sum(class_show), max(class_name) FROM Classes")),
+                 QStringList({QStringLiteral("10|0|")}));
+        QCOMPARE(fresh.rows(QStringLiteral("SELECT count(*) FROM Teacher")),
+                 QStringList({QStringLiteral("0")}));
+        QCOMPARE(QDir(env.folder()).entryList(QDir::Files), QStringList({QStringLiteral("Classes.mdb")}));
+    }
+
+    void generatorFailsClearlyAndLeavesNothingBehind()
+    {
+        TestEnvironment env;
+        QProcess tool;
+        tool.start(QStringLiteral(CLASSESDB_TOOL), {env.path(QStringLiteral("missing/Classes.mdb"))});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(tool.readAllStandardError().contains("classesdb:"));
+        QVERIFY(QDir(env.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+        tool.start(QStringLiteral(CLASSESDB_TOOL), {});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 2);
+        QVERIFY(tool.readAllStandardError().contains("usage: classesdb"));
     }
 
     void settingsDatabasePathFindsTheFileWhateverItsCase()
