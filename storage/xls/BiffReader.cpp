@@ -2,6 +2,7 @@
 // checked against the record it belongs to; anything the reader cannot account for ends the read
 // with an XlsError rather than with a workbook that silently lacks data.
 
+#include "storage/xls/BiffReader.h"
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Palette.h"
 #include "storage/xls/Records.h"
@@ -558,12 +559,21 @@ Workbook StreamReader::read()
 
 } // namespace
 
+Workbook ReadWorkbookStream(const QByteArray& stream)
+{
+    return StreamReader(stream).read();
+}
+
+Workbook ReadCompoundFileOrStream(const QByteArray& bytes)
+{
+    return ole2::IsCompoundFile(bytes) ? ReadWorkbookFromMemory(bytes) : ReadWorkbookStream(bytes);
+}
+
 Workbook ReadWorkbookFromMemory(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         throw XlsError(QStringLiteral("The file is empty; it holds no workbook."));
-    const QByteArray stream = ole2::ReadWorkbookStream(bytes);
-    return StreamReader(stream).read();
+    return ReadWorkbookStream(ole2::ReadWorkbookStream(bytes));
 }
 
 Workbook ReadWorkbook(const QString& path)

@@ -113,6 +113,8 @@ private:
     QList<QString> m_strings;
     QHash<QString, quint32> m_stringIndex;
     quint32 m_stringReferences = 0;
+    qsizetype m_textBytes = 0;
+    qsizetype m_cellCount = 0;
     std::vector<SheetPlan> m_plans;
 };
 
@@ -126,6 +128,13 @@ void StreamWriter::simple(quint16 id, quint16 value)
 void StreamWriter::planSheets(const Workbook& workbook)
 {
     m_plans.resize(size_t(workbook.sheets.size()));
+    qsizetype cellCount = 0;
+    for (const Sheet& sheet : workbook.sheets)
+        cellCount += qsizetype(sheet.cells.size());
+    m_stringIndex.reserve(cellCount);
+    m_cellCount = cellCount;
+    const CellFormat* lastFormat = nullptr;
+    quint16 lastXf = StyleTable::kDefaultCellXf;
     for (qsizetype s = 0; s < workbook.sheets.size(); ++s) {
         const Sheet& sheet = workbook.sheets[s];
         SheetPlan& plan = m_plans[size_t(s)];
@@ -136,7 +145,12 @@ void StreamWriter::planSheets(const Workbook& workbook)
                                               "an Excel 97-2003 workbook can hold.")
                                    .arg(sheet.name));
             }
-            CellPlan p{quint16(pos.row), quint16(pos.col), m_styles.xfFor(cell.format), CellPlan::Kind::Blank, 0, 0};
+            // Neighbouring cells mostly share their format: compare before hashing.
+            if (!lastFormat || !(*lastFormat == cell.format)) {
+                lastXf = m_styles.xfFor(cell.format);
+                lastFormat = &cell.format;
+            }
+            CellPlan p{quint16(pos.row), quint16(pos.col), lastXf, CellPlan::Kind::Blank, 0, 0};
             if (cell.kind == Cell::Kind::Number) {
                 p.kind = CellPlan::Kind::Number;
                 p.number = cell.number;
@@ -146,13 +160,15 @@ void StreamWriter::planSheets(const Workbook& workbook)
                                        .arg(CellAddress(pos.row, pos.col), sheet.name)
                                        .arg(kMaxCellText));
                 }
-                auto it = m_stringIndex.constFind(cell.text);
-                if (it == m_stringIndex.constEnd()) {
-                    it = m_stringIndex.insert(cell.text, quint32(m_strings.size()));
+                // One lookup per text: the slot holds the string's index + 1, 0 for a new text.
+                quint32& slot = m_stringIndex[cell.text];
+                if (slot == 0) {
                     m_strings.append(cell.text);
+                    m_textBytes += cell.text.size() * 2;
+                    slot = quint32(m_strings.size());
                 }
                 p.kind = CellPlan::Kind::Text;
-                p.sst = *it;
+                p.sst = slot - 1;
                 ++m_stringReferences;
             }
             plan.cells.push_back(p);
@@ -494,6 +510,8 @@ QByteArray StreamWriter::write(const Workbook& workbook)
 {
     validate(workbook);
     planSheets(workbook);
+    // About 24 bytes of records per cell besides the shared strings.
+    m_out.reserve(8192 + m_textBytes + 24 * m_cellCount);
     std::vector<qsizetype> sheetOffsetFields;
     writeGlobals(workbook, &sheetOffsetFields);
     const int active = std::clamp(workbook.activeSheet, 0, int(workbook.sheets.size()) - 1);

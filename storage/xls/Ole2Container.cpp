@@ -59,12 +59,19 @@ void silenceContainerLogs()
         const auto levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE);
         for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils"})
             g_log_set_handler(domain, levels, ignoreLog, nullptr);
+        // Some of libgsf's warnings carry no domain; nothing else in the program logs through GLib.
+        g_log_set_handler(nullptr, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), ignoreLog, nullptr);
         return true;
     }();
     (void)silenced;
 }
 
 } // namespace
+
+bool IsCompoundFile(const QByteArray& bytes)
+{
+    return bytes.startsWith(QByteArray::fromRawData(kSignature, sizeof kSignature));
+}
 
 QByteArray ReadWorkbookStream(const QByteArray& file)
 {
@@ -78,7 +85,7 @@ QByteArray ReadWorkbookStream(const QByteArray& file)
     std::unique_ptr<GError, GErrorFree> error(rawError);
     if (!root) {
         const QString detail = error ? QStringLiteral(" (%1)").arg(QString::fromUtf8(error->message)) : QString();
-        if (file.startsWith(QByteArray::fromRawData(kSignature, sizeof kSignature))) {
+        if (IsCompoundFile(file)) {
             throw XlsError(
                 QStringLiteral("The file is damaged: its compound document structure cannot be read%1.").arg(detail));
         }
