@@ -72,6 +72,15 @@ bool GridEditor::eventFilter(QObject* watched, QEvent* event)
     if (watched == &m_view.grid) {
         if (event->type() == QEvent::FocusIn)
             endEdit();
+        // Typing on the grid does not open the editor, but F2 and Enter do, as a double-click
+        // does: editing must not need the mouse.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_F2 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                editCurrentCell();
+                return true;
+            }
+        }
         return false;
     }
     if (watched == &m_view.editor) {

@@ -10,7 +10,7 @@ class QKeyEvent;
 // The event bindings of the week grid and its floating cell editor, and the Edit menu's block
 // commands and File > Save as slots the main window's menu entries trigger.
 //
-// A double-click on a lesson cell opens the editor over it; every key typed in the editor first
+// A double-click on a lesson cell (or F2 or Enter on it) opens the editor over it; every key typed in the editor first
 // writes the text typed before it back into the cell; Escape closes the editor without that last
 // piece; clicking back into the grid, moving to another cell or scrolling writes the whole text
 // back and closes the editor. "^" never gets into the editor, by any way of input.

@@ -81,6 +81,8 @@ class TestCellEditor : public QObject
 private slots:
     void doubleClickOpensEditorOverTheCell();
     void doubleClickOnHeaderOpensNothing();
+    void keyboardOpensEditor_data();
+    void keyboardOpensEditor();
     void caretNeverGetsIn();
     void escapeLeavesTextBeforeTheLastKey();
     void leavingTheCellWritesTheWholeText();
@@ -125,6 +127,36 @@ void TestCellEditor::doubleClickOnHeaderOpensNothing()
     QVERIFY(program.editor().isHidden());
     program.doubleClick(3, 0);
     QVERIFY(program.editor().isHidden());
+}
+
+void TestCellEditor::keyboardOpensEditor_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("F2") << int(Qt::Key_F2) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+    QTest::newRow("a letter") << int(Qt::Key_A) << false;
+}
+
+void TestCellEditor::keyboardOpensEditor()
+{
+    QFETCH(int, key);
+    QFETCH(bool, opens);
+    Program program;
+    program.select(4, 3, 4, 3);
+    program.grid().setFocus();
+    QTest::keyClick(&program.grid(), Qt::Key(key));
+
+    QCOMPARE(!program.editor().isHidden(), opens);
+    QCOMPARE(program.grid().TextMatrix(4, 3), QStringLiteral("r4c3"));
+    if (opens) {
+        QCOMPARE(program.editor().toPlainText(), QStringLiteral("r4c3"));
+        // Typing, then Tab away: the whole text is in the cell.
+        QTest::keyClicks(&program.editor(), QStringLiteral("!?"));
+        program.grid().setFocus(Qt::TabFocusReason);
+        QVERIFY(program.editor().isHidden());
+        QCOMPARE(program.grid().TextMatrix(4, 3), QStringLiteral("r4c3!?"));
+    }
 }
 
 void TestCellEditor::caretNeverGetsIn()

@@ -105,6 +105,8 @@ private slots:
     void classColumnsStopAtFirstEmptyHeader();
     void loadedWeekFillsDaysHeadersAndCommands();
     void rowHeightCountsLinesPlusOne();
+    void rowHeightCountsLinesWrappedAtMeasuringBox();
+    void reloadAsksNothing();
     void columnWidthFollowsLongestLine_data();
     void columnWidthFollowsLongestLine();
     void narrowerWeekLeavesExtraColumnsEmpty();
@@ -209,6 +211,41 @@ void TestGrid::rowHeightCountsLinesPlusOne()
     QCOMPARE(grid.RowHeight(2), 4 * line);
     QCOMPARE(grid.RowHeight(1), 2 * line); // one line plus the spare one
     QCOMPARE(grid.RowHeight(0), 3 * line); // class name and time
+}
+
+void TestGrid::rowHeightCountsLinesWrappedAtMeasuringBox()
+{
+    Program program;
+    const QPlainTextEdit& measure = *program.window.txtDummy;
+    // One line of words about one and a half times as wide as the measuring box: it wraps once.
+    QString line;
+    const QFontMetrics metrics(program.grid().font());
+    while (metrics.horizontalAdvance(line) < measure.width() * 3 / 2)
+        line += QStringLiteral("lesson ");
+    WeekSheet sheet = week(QStringLiteral("w"), 2);
+    sheet.days[0][1] = line.trimmed();
+    WriteWeekWorkbook(program.workbookPath(), {sheet});
+
+    QVERIFY(program.open(QStringLiteral("w")));
+    QCOMPARE(program.grid().RowHeight(1), 3 * program.lineHeight());
+    QCOMPARE(program.grid().RowHeight(2), 2 * program.lineHeight());
+}
+
+void TestGrid::reloadAsksNothing()
+{
+    Program program;
+    WriteWeekWorkbook(program.workbookPath(), {week(QStringLiteral("w"), 2)});
+    QVERIFY(program.open(QStringLiteral("w")));
+    program.grid().SetTextMatrix(1, 1, QStringLiteral("edit that the reload replaces"));
+    WriteWeekWorkbook(program.workbookPath(), {week(QStringLiteral("w"), 3, QStringLiteral("new"))});
+
+    // The class list changed: the open week is read again without a question.
+    program.window.ReloadOpenWeek();
+    QVERIFY(program.env.messages().records().isEmpty());
+    QCOMPARE(program.title(), QStringLiteral("w"));
+    QCOMPARE(program.grid().Cols(), 4);
+    QCOMPARE(program.grid().TextMatrix(1, 1), QStringLiteral("new d0 c0"));
+    QCOMPARE(program.grid().TextMatrix(1, 3), QStringLiteral("new d0 c2"));
 }
 
 void TestGrid::columnWidthFollowsLongestLine_data()
