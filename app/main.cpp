@@ -1,3 +1,4 @@
+#include "app/FirstStart.h"
 #include "app/frmMain.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plandeck"));
     QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    RegisterShippedComponents();
     frmMain window;
     window.show();
     return QApplication::exec();

@@ -1,0 +1,32 @@
+#include "app/FirstStart.h"
+
+#include "platform/Registry.h"
+
+namespace {
+
+struct ComponentValue
+{
+    platform::RegRoot root;
+    const char* key;
+    const char* valueName;
+    const char* value;
+};
+
+// The component's current version, in the form the installed-component checks read.
+constexpr ComponentValue kShipped[] = {
+    {platform::RegRoot::ClassesRoot, "Excel.Sheet\\CurVer", "", "Excel.Sheet.8"},
+    {platform::RegRoot::ClassesRoot, "Word.Document\\CurVer", "", "Word.Document.8"},
+    {platform::RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Internet Explorer", "Version", "1.1"},
+};
+
+} // namespace
+
+void RegisterShippedComponents()
+{
+    for (const ComponentValue& component : kShipped) {
+        const QString key = QString::fromLatin1(component.key);
+        const QString name = QString::fromLatin1(component.valueName);
+        if (platform::RegGetString(component.root, key, name).isEmpty())
+            platform::RegSetString(component.root, key, name, QString::fromLatin1(component.value));
+    }
+}

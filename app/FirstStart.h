@@ -1,0 +1,6 @@
+#pragma once
+
+// First start: records in the registry the components that ship with the program (the
+// spreadsheet component, the document component and the web panel), so that the checks for
+// installed components find them. Values already present are left as they are.
+void RegisterShippedComponents();
