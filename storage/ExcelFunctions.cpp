@@ -190,7 +190,8 @@ void WriteWeek(sheet::Worksheet& week, sheet::Worksheet& templateSheet, const We
 
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= columns; ++c)
-            week.Cells(r + 4, c).setValue(grid.TextMatrix(r - 1, c - 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            week.Cells(r + 4, c).setValue(
+                grid.TextMatrix(r - 1, c - 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
     week.Range(QStringLiteral("B5:") + last + u'5').Font().setSize(9);
@@ -232,7 +233,8 @@ QString WeekNameProblem(const QString& weekName)
     };
     if (weekName.trimmed().isEmpty())
         return QStringLiteral("A week needs a name.");
-    if (std::any_of(weekName.begin(), weekName.end(), [](QChar ch) { return ch.category() == QChar::Other_Control; }))
+    if (std::any_of(weekName.begin(), weekName.end(),
+                    [](QChar ch) { return ch.category() == QChar::Other_Control; }))
         return cannot(QStringLiteral("it contains control characters."));
     if (weekName.size() > 31)
         return cannot(QStringLiteral("it is longer than 31 characters."));
@@ -240,7 +242,8 @@ QString WeekNameProblem(const QString& weekName)
         return cannot(QStringLiteral("it contains \"..\"."));
     for (const QChar ch : QStringLiteral(":\\/?*[]")) {
         if (weekName.contains(ch))
-            return cannot(QStringLiteral("it contains the character %1 (none of : \\ / ? * [ ] may be used).").arg(ch));
+            return cannot(
+                QStringLiteral("it contains the character %1 (none of : \\ / ? * [ ] may be used).").arg(ch));
     }
     if (weekName.startsWith(u'\'') || weekName.endsWith(u'\''))
         return cannot(QStringLiteral("it begins or ends with an apostrophe."));
@@ -271,7 +274,8 @@ void OpenExcel(const WeekGridAccess& grid, const QString& fileName, const MainWi
     std::shared_ptr<sheet::Application> excel;
     try {
         if (!ExcelInstalled())
-            throw sheet::Error(sheet::kErrCannotCreate, QStringLiteral("ActiveX component can't create object"));
+            throw sheet::Error(sheet::kErrCannotCreate,
+                               QStringLiteral("ActiveX component can't create object"));
         excel = sheet::Application::Create();
         excel->setVisible(true);
         excel->Workbooks().Open(LessonWorkbookPath(fileName), false);
@@ -365,7 +369,17 @@ void SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMes
             return;
     }
 
-    // Opening either workbook may fail; the first step that needs it reports why.
+    // Opening either workbook may fail; the first step that needs it reports why. The lesson
+    // instance comes first so that it attaches to an instance the user runs, never to the
+    // template's own.
+    LessonInstance lessonExcel;
+    sheet::Workbook* lessonBook = nullptr;
+    QString lessonFailure;
+    try {
+        lessonBook = &lessonExcel.open(path);
+    } catch (const sheet::Error& error) {
+        lessonFailure = error.description();
+    }
     OwnInstance templateExcel;
     sheet::Workbook* templateBook = nullptr;
     QString templateFailure;
@@ -374,14 +388,6 @@ void SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMes
         templateBook = &templateExcel->Workbooks().Open(ProgramPath(kTemplateName), true, true);
     } catch (const sheet::Error& error) {
         templateFailure = error.description();
-    }
-    LessonInstance lessonExcel;
-    sheet::Workbook* lessonBook = nullptr;
-    QString lessonFailure;
-    try {
-        lessonBook = &lessonExcel.open(path);
-    } catch (const sheet::Error& error) {
-        lessonFailure = error.description();
     }
 
     try {

@@ -102,7 +102,8 @@ void frmDelete::DeleteWeek(const QString& week)
             // A workbook cannot be without sheets: the last week goes with the file.
             QFile workbook(ExcelFunctions::LessonWorkbookPath(kLessonWorkbook));
             if (!workbook.remove()) {
-                MsgBox(QStringLiteral("%1 could not be deleted: %2").arg(workbook.fileName(), workbook.errorString()),
+                MsgBox(QStringLiteral("%1 could not be deleted: %2")
+                           .arg(workbook.fileName(), workbook.errorString()),
                        vbCritical, QStringLiteral("Delete Click "));
                 return;
             }

@@ -1,6 +1,5 @@
-#include "storage/sheet/SheetInternals.h"
-
 #include "platform/ShellOpen.h"
+#include "storage/sheet/SheetInternals.h"
 #include "storage/xls/XlsFile.h"
 
 #include <QFileInfo>
@@ -188,10 +187,11 @@ Workbook& WorkbookList::Open(const QString& path, bool readOnly, bool ignoreRead
     }
     if (model.sheets.isEmpty())
         throw Error(kErrFile, QStringLiteral("'%1' holds no worksheet.").arg(path));
-    workbooks.push_back(std::unique_ptr<Workbook>(
-        new Workbook(m_application, std::move(model), QFileInfo(path).absoluteFilePath(), readOnly)));
+    const QString fullName = QFileInfo(path).absoluteFilePath();
     if (m_application->d->visible)
-        handToDesktop(workbooks.back()->FullName());
+        handToDesktop(fullName);
+    workbooks.push_back(
+        std::unique_ptr<Workbook>(new Workbook(m_application, std::move(model), fullName, readOnly)));
     return *workbooks.back();
 }
 
@@ -204,7 +204,8 @@ Workbook& WorkbookList::Add()
         model.sheets.append(sheetModel);
     }
     auto& workbooks = m_application->d->workbooks;
-    workbooks.push_back(std::unique_ptr<Workbook>(new Workbook(m_application, std::move(model), QString(), false)));
+    workbooks.push_back(
+        std::unique_ptr<Workbook>(new Workbook(m_application, std::move(model), QString(), false)));
     return *workbooks.back();
 }
 

@@ -24,10 +24,10 @@ class Worksheet;
 // Error numbers the component raises.
 enum ErrorNumber : int
 {
-    kErrCannotCreate = 429,   // no running instance to attach to / component missing
-    kErrSubscript = 9,        // sheet or workbook not found
-    kErrNoObject = 91,        // no active workbook
-    kErrNameTaken = 1004,     // a sheet name already in use, an invalid name, a failed file operation
+    kErrCannotCreate = 429, // no running instance to attach to / component missing
+    kErrSubscript = 9,      // sheet or workbook not found
+    kErrNoObject = 91,      // no active workbook
+    kErrNameTaken = 1004,   // a sheet name already in use, an invalid name, a failed file operation
     kErrFile = 1004,
 };
 
@@ -111,7 +111,7 @@ public:
     void Paste();
 
     CellRange Range(const QString& address); // "B5" or "A1:D10"; Error 1004 on a bad address
-    CellRange Cells(int row, int column);     // 1-based
+    CellRange Cells(int row, int column);    // 1-based
 
     Workbook& Parent() const { return *m_workbook; }
 
@@ -137,8 +137,8 @@ class SheetList
 {
 public:
     int Count() const;
-    Worksheet& Item(int position);         // 1-based; Error 9 when out of range
-    Worksheet& Item(const QString& name);  // any case; Error 9 when absent
+    Worksheet& Item(int position);        // 1-based; Error 9 when out of range
+    Worksheet& Item(const QString& name); // any case; Error 9 when absent
     // A new worksheet inserted before the active sheet, named "SheetN", made active.
     Worksheet& Add();
 

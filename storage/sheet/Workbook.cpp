@@ -1,5 +1,4 @@
 #include "storage/sheet/SheetInternals.h"
-
 #include "storage/xls/XlsFile.h"
 
 #include <algorithm>

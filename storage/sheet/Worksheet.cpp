@@ -24,7 +24,8 @@ Worksheet::Worksheet(Workbook* workbook) : m_workbook(workbook) {}
 int Worksheet::index() const
 {
     const auto& sheets = m_workbook->d->sheets;
-    const auto it = std::find_if(sheets.begin(), sheets.end(), [this](const auto& s) { return s.get() == this; });
+    const auto it =
+        std::find_if(sheets.begin(), sheets.end(), [this](const auto& s) { return s.get() == this; });
     return int(it - sheets.begin());
 }
 
@@ -119,9 +120,10 @@ CellRange Worksheet::Range(const QString& address)
     const bool parsed = corners.size() <= 2 && xls::ParseCellAddress(corners.first(), &top, &left) &&
                         xls::ParseCellAddress(corners.last(), &bottom, &right);
     if (!parsed || std::max(top, bottom) > kLastRow || std::max(left, right) > kLastColumn)
-        throw Error(kErrFile, QStringLiteral("Method 'Range' of object '_Worksheet' failed: '%1' is not a cell "
-                                             "address.")
-                                  .arg(address));
+        throw Error(kErrFile,
+                    QStringLiteral("Method 'Range' of object '_Worksheet' failed: '%1' is not a cell "
+                                   "address.")
+                        .arg(address));
     return CellRange(this, std::min(top, bottom), std::min(left, right), std::max(top, bottom),
                      std::max(left, right));
 }
@@ -276,8 +278,9 @@ double CellFont::Size() const
 void CellFont::setSize(double points)
 {
     if (!(points >= 1 && points <= 409))
-        throw Error(kErrFile, QStringLiteral("Unable to set the Size property of the Font class: the size must "
-                                             "be between 1 and 409 points."));
+        throw Error(kErrFile,
+                    QStringLiteral("Unable to set the Size property of the Font class: the size must "
+                                   "be between 1 and 409 points."));
     xls::Sheet& model = m_sheet->model();
     for (int r = m_top; r <= m_bottom; ++r) {
         for (int c = m_left; c <= m_right; ++c)

@@ -13,7 +13,8 @@ QStringList XlsReadBack(const QString& path, bool withFormats)
     arguments << path;
     QProcess reader;
     reader.start(TestEnvironment::systemPython(), arguments);
-    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit ||
+        reader.exitCode() != 0)
         return {QStringLiteral("error: ") + QString::fromUtf8(reader.readAllStandardError()).trimmed()};
     return QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }

@@ -29,8 +29,7 @@ QStringList SheetNames(sheet::Workbook& book)
 }
 
 // Runs call and returns the number of the sheet::Error it throws, or 0 when it throws none.
-template <typename Call>
-int ErrorNumberOf(Call call)
+template <typename Call> int ErrorNumberOf(Call call)
 {
     try {
         call();
@@ -97,8 +96,8 @@ private slots:
         QCOMPARE(SheetNames(excel->Workbooks().Add()), QStringList{QStringLiteral("Sheet1")});
         excel->setSheetsInNewWorkbook(3);
         sheet::Workbook& book = excel->Workbooks().Add();
-        QCOMPARE(SheetNames(book), (QStringList{QStringLiteral("Sheet1"), QStringLiteral("Sheet2"),
-                                                QStringLiteral("Sheet3")}));
+        QCOMPARE(SheetNames(book),
+                 (QStringList{QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")}));
         QCOMPARE(&excel->ActiveWorkbook(), &book);
         QCOMPARE(excel->Workbooks().Count(), 2);
         excel->Workbooks().Close();
@@ -136,7 +135,8 @@ private slots:
     {
         auto excel = Application::Create();
         sheet::Workbook& book = excel->Workbooks().Add();
-        QCOMPARE(ErrorNumberOf([&] { book.Sheets().Item(QStringLiteral("Sheet2")); }), int(sheet::kErrSubscript));
+        QCOMPARE(ErrorNumberOf([&] { book.Sheets().Item(QStringLiteral("Sheet2")); }),
+                 int(sheet::kErrSubscript));
         QCOMPARE(ErrorNumberOf([&] { book.Sheets().Item(0); }), int(sheet::kErrSubscript));
         QCOMPARE(ErrorNumberOf([&] { book.Sheets().Item(2); }), int(sheet::kErrSubscript));
         // A workbook keeps at least one sheet.
@@ -225,8 +225,9 @@ private slots:
         QCOMPARE(sheet.Cells(5, 2).Address(), QStringLiteral("B5"));
         sheet.Cells(5, 2).setValue(QStringLiteral("Math\n9:00"));
         QCOMPARE(sheet.Range(QStringLiteral("b5")).Value(), QStringLiteral("Math\n9:00"));
-        for (const QString& bad : {QStringLiteral(""), QStringLiteral("5B"), QStringLiteral("A0"),
-                                   QStringLiteral("A1:B2:C3"), QStringLiteral("IW1"), QStringLiteral("A65537")})
+        for (const QString& bad :
+             {QStringLiteral(""), QStringLiteral("5B"), QStringLiteral("A0"), QStringLiteral("A1:B2:C3"),
+              QStringLiteral("IW1"), QStringLiteral("A65537")})
             QCOMPARE(ErrorNumberOf([&] { sheet.Range(bad); }), 1004);
         QCOMPARE(ErrorNumberOf([&] { sheet.Cells(0, 1); }), 1004);
         excel->Quit();
@@ -322,10 +323,12 @@ private slots:
         QVERIFY2(header.startsWith(QStringLiteral("B5\tMath\\n9:00\tfont=Arial,9")), qPrintable(header));
         for (const QString& address : {QStringLiteral("B6"), QStringLiteral("C6")}) {
             const QString lesson = XlsCellLine(dump, QStringLiteral("9-24-2001"), address);
-            QVERIFY2(lesson.contains(QStringLiteral("\tFractions\t")) && lesson.contains(QStringLiteral("wrap=1")),
+            QVERIFY2(lesson.contains(QStringLiteral("\tFractions\t")) &&
+                         lesson.contains(QStringLiteral("wrap=1")),
                      qPrintable(lesson));
         }
-        QCOMPARE(XlsColumnWidths(dump, QStringLiteral("9-24-2001")).value(QStringLiteral("B")), QStringLiteral("28.00"));
+        QCOMPARE(XlsColumnWidths(dump, QStringLiteral("9-24-2001")).value(QStringLiteral("B")),
+                 QStringLiteral("28.00"));
     }
 
     void openReadsTheFileAndFailsClearlyOnBadOnes()
@@ -344,7 +347,8 @@ private slots:
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray(3000, 'x'));
         garbage.close();
-        for (const QString& bad : {env.path(QStringLiteral("missing.xls")), env.path(QStringLiteral("garbage.xls"))}) {
+        for (const QString& bad :
+             {env.path(QStringLiteral("missing.xls")), env.path(QStringLiteral("garbage.xls"))}) {
             try {
                 excel->Workbooks().Open(bad);
                 QFAIL("opening a bad file succeeded");
@@ -380,7 +384,8 @@ private slots:
         QVERIFY(!book.Saved());
         QCOMPARE(FileBytes(path), before);
         const QStringList copy = XlsReadBack(env.path(QStringLiteral("copy.xls")));
-        QCOMPARE(XlsCellLine(copy, QStringLiteral("Data"), QStringLiteral("A2")), QStringLiteral("A2\tunsaved"));
+        QCOMPARE(XlsCellLine(copy, QStringLiteral("Data"), QStringLiteral("A2")),
+                 QStringLiteral("A2\tunsaved"));
 
         // Closing without saving writes nothing either.
         book.Close(false);
@@ -398,7 +403,8 @@ private slots:
         book.Close(true);
         QCOMPARE(excel->Workbooks().Count(), 0);
         excel->Quit();
-        QCOMPARE(XlsCellLine(XlsReadBack(path), QStringLiteral("Data"), QStringLiteral("A1")), QStringLiteral("A1\tsecond"));
+        QCOMPARE(XlsCellLine(XlsReadBack(path), QStringLiteral("Data"), QStringLiteral("A1")),
+                 QStringLiteral("A1\tsecond"));
     }
 
     void reopeningReadsTheFileAgainUnlessThereAreUnsavedChanges()
@@ -416,7 +422,8 @@ private slots:
         }
         sheet::Workbook& reread = excel->Workbooks().Open(path);
         QCOMPARE(excel->Workbooks().Count(), 1);
-        QCOMPARE(reread.Sheets().Item(1).Range(QStringLiteral("A1")).Value(), QStringLiteral("changed on disk"));
+        QCOMPARE(reread.Sheets().Item(1).Range(QStringLiteral("A1")).Value(),
+                 QStringLiteral("changed on disk"));
 
         reread.Sheets().Item(1).Range(QStringLiteral("A1")).setValue(QStringLiteral("edited here"));
         sheet::Workbook& kept = excel->Workbooks().Open(path);

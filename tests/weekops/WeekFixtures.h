@@ -30,7 +30,10 @@ class RecordingMainWindow : public MainWindowLink
 public:
     explicit RecordingMainWindow(QString week = QStringLiteral("None")) : openWeek(std::move(week)) {}
     QString OpenWeekName() const override { return openWeek; }
-    void SetCommandEnabled(const QString& name, bool enabled) override { commands << qMakePair(name, enabled); }
+    void SetCommandEnabled(const QString& name, bool enabled) override
+    {
+        commands << qMakePair(name, enabled);
+    }
     void CloseOpenWeek() override
     {
         ++closes;

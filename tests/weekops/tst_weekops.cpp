@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 #include "WeekFixtures.h"
 #include "XlsReadBack.h"
+#include "platform/BusyCursor.h"
 #include "platform/MsgBox.h"
 #include "platform/Registry.h"
 #include "platform/ShellOpen.h"
@@ -11,11 +12,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -87,7 +88,8 @@ void AddWeeks(TestEnvironment& env, const QStringList& weeks)
 TableGrid ThreeClassWeek()
 {
     return TableGrid({
-        {QString(), QStringLiteral("Math\r\n9:00"), QStringLiteral("Science\r\n11:00"), QStringLiteral("Reading\r\n1:00")},
+        {QString(), QStringLiteral("Math\r\n9:00"), QStringLiteral("Science\r\n11:00"),
+         QStringLiteral("Reading\r\n1:00")},
         {QStringLiteral("Mon"), QStringLiteral("Fractions\r\nPage 12"), QString(), QString(40, u'r')},
         {QStringLiteral("Tues"), QStringLiteral("Decimals"), QStringLiteral("Plants"), QString()},
         {QStringLiteral("Wed"), QString(), QStringLiteral("Roots and leaves"), QString()},
@@ -112,6 +114,7 @@ private slots:
     {
         SetShellOpenHandler({});
         QVERIFY2(!AnyInstanceRunning(), "an operation left a spreadsheet instance running");
+        QVERIFY2(!BusyCursor::isActive(), "an operation left the busy pointer on");
     }
 
     // ---- AddWeek
@@ -123,7 +126,8 @@ private slots:
         QVERIFY(!QFile::exists(LessonsPath(env)));
         ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), kWeek);
 
-        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("Plandeck"), vbOKOnly, kWeek + QStringLiteral(" Created."))});
+        QCOMPARE(Boxes(env),
+                 QStringList{Box(QStringLiteral("Plandeck"), vbOKOnly, kWeek + QStringLiteral(" Created."))});
         QVERIFY(QFile::exists(LessonsPath(env))); // created as Lessons.xls
         QCOMPARE(XlsReadBack(LessonsPath(env)),
                  (QStringList{QStringLiteral("sheet\t") + kWeek, QStringLiteral("B5\tMath\\n9:00"),
@@ -147,7 +151,8 @@ private slots:
         QVERIFY(QFile::rename(LessonsPath(env), env.path(QStringLiteral("LESSONS.XLS"))));
         AddWeeks(env, {kOtherWeek});
         QVERIFY(!QFile::exists(LessonsPath(env)));
-        QCOMPARE(XlsSheetNames(XlsReadBack(env.path(QStringLiteral("LESSONS.XLS")))), (QStringList{kOtherWeek, kWeek}));
+        QCOMPARE(XlsSheetNames(XlsReadBack(env.path(QStringLiteral("LESSONS.XLS")))),
+                 (QStringList{kOtherWeek, kWeek}));
     }
 
     void existingWeekIsRefusedAndTheFileKept_data()
@@ -166,7 +171,8 @@ private slots:
         AddWeeks(env, {kWeek, kOtherWeek});
         const QByteArray before = FileBytes(LessonsPath(env));
         ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), again);
-        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("Add Week"), vbInformation, QStringLiteral("This week already exists"))});
+        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("Add Week"), vbInformation,
+                                             QStringLiteral("This week already exists"))});
         QCOMPARE(FileBytes(LessonsPath(env)), before);
     }
 
@@ -176,7 +182,8 @@ private slots:
         Prepare(env);
         WriteClasses({});
         ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), kWeek);
-        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("ExcelFunctions.AddWeek"), vbCritical, QStringLiteral("No current record."))});
+        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("ExcelFunctions.AddWeek"), vbCritical,
+                                             QStringLiteral("No current record."))});
         // The workbook made on the way keeps its unnamed first sheet; no week sheet exists.
         QCOMPARE(XlsReadBack(LessonsPath(env)), QStringList{QStringLiteral("sheet\tSheet1")});
 
@@ -256,7 +263,8 @@ private slots:
         RecordingCopyDialog dialog;
         ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), kOtherWeek);
         ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), true, main);
-        ExcelFunctions::CopyAs(env.folder(), QStringLiteral("MyLessons.xls"), QStringLiteral("lessons.xls"), dialog);
+        ExcelFunctions::CopyAs(env.folder(), QStringLiteral("MyLessons.xls"), QStringLiteral("lessons.xls"),
+                               dialog);
         const QString notFound = Box(QStringLiteral("Excel Not Found!"), vbCritical,
                                      QStringLiteral("Microsoft Excel is not installed on your computer"));
         QCOMPARE(Boxes(env), (QStringList{notFound, notFound, notFound}));
@@ -274,29 +282,39 @@ private slots:
         AddWeeks(env, {kWeek});
         RecordingMainWindow main(QStringLiteral("9/24/2001")); // the label's slashes name the same sheet
         ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), true, main);
-        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("File Save"), vbInformation, QStringLiteral("Your lesson has been saved"))});
+        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("File Save"), vbInformation,
+                                             QStringLiteral("Your lesson has been saved"))});
 
         const QStringList dump = XlsReadBack(LessonsPath(env), true);
         const auto cell = [&](const QString& address) { return XlsCellLine(dump, kWeek, address); };
         // Template labels and looks came along with the block.
-        QVERIFY2(cell("A1").startsWith(QStringLiteral("A1\tTeacher:\tfont=Arial,10,bold")), qPrintable(cell("A1")));
+        QVERIFY2(cell("A1").startsWith(QStringLiteral("A1\tTeacher:\tfont=Arial,10,bold")),
+                 qPrintable(cell("A1")));
         QVERIFY2(cell("C5").contains(QStringLiteral("fill=CCFFFF")), qPrintable(cell("C5")));
         QVERIFY2(cell("D10").contains(QStringLiteral("border=thin,thin,thin,thin")), qPrintable(cell("D10")));
-        QVERIFY2(cell("A6").startsWith(QStringLiteral("A6\tMon\t")) && cell("A6").contains(QStringLiteral("fill=FFFFCC")),
+        QVERIFY2(cell("A6").startsWith(QStringLiteral("A6\tMon\t")) &&
+                     cell("A6").contains(QStringLiteral("fill=FFFFCC")),
                  qPrintable(cell("A6")));
         // Teacher details by position, font size 8.
-        QVERIFY2(cell("B1").startsWith(QStringLiteral("B1\tAnn Smith\tfont=Arial,8")), qPrintable(cell("B1")));
-        QVERIFY2(cell("B2").startsWith(QStringLiteral("B2\tHill School\tfont=Arial,8")), qPrintable(cell("B2")));
+        QVERIFY2(cell("B1").startsWith(QStringLiteral("B1\tAnn Smith\tfont=Arial,8")),
+                 qPrintable(cell("B1")));
+        QVERIFY2(cell("B2").startsWith(QStringLiteral("B2\tHill School\tfont=Arial,8")),
+                 qPrintable(cell("B2")));
         QVERIFY2(cell("B3").startsWith(QStringLiteral("B3\tGrade 3\tfont=Arial,8")), qPrintable(cell("B3")));
         // Headers at 9 points, lessons at 8 with wrap, line breaks as single line feeds.
-        QVERIFY2(cell("C5").startsWith(QStringLiteral("C5\tScience\\n11:00\tfont=Arial,9,bold")), qPrintable(cell("C5")));
-        QVERIFY2(cell("B6").startsWith(QStringLiteral("B6\tFractions\\nPage 12\tfont=Arial,8")), qPrintable(cell("B6")));
+        QVERIFY2(cell("C5").startsWith(QStringLiteral("C5\tScience\\n11:00\tfont=Arial,9,bold")),
+                 qPrintable(cell("C5")));
+        QVERIFY2(cell("B6").startsWith(QStringLiteral("B6\tFractions\\nPage 12\tfont=Arial,8")),
+                 qPrintable(cell("B6")));
         QVERIFY2(cell("B6").contains(QStringLiteral("wrap=1")), qPrintable(cell("B6")));
-        QVERIFY2(cell("D10").startsWith(QStringLiteral("D10\tBook report\tfont=Arial,8")), qPrintable(cell("D10")));
+        QVERIFY2(cell("D10").startsWith(QStringLiteral("D10\tBook report\tfont=Arial,8")),
+                 qPrintable(cell("D10")));
         QVERIFY2(cell("D9").startsWith(QStringLiteral("D9\tChapter 3\t")), qPrintable(cell("D9")));
-        QVERIFY2(cell("C6").startsWith(QStringLiteral("C6\t\tfont=Arial,8")) || cell("C6").isEmpty(), qPrintable(cell("C6")));
+        QVERIFY2(cell("C6").startsWith(QStringLiteral("C6\t\tfont=Arial,8")) || cell("C6").isEmpty(),
+                 qPrintable(cell("C6")));
         // Nothing right of the week's last class column.
-        for (const QString& address : {QStringLiteral("E1"), QStringLiteral("E5"), QStringLiteral("E6"), QStringLiteral("E10")})
+        for (const QString& address :
+             {QStringLiteral("E1"), QStringLiteral("E5"), QStringLiteral("E6"), QStringLiteral("E10")})
             QCOMPARE(cell(address), QString());
         // Widths: 0.7 x max(longest line, 20); a carriage return kept before a line feed counts.
         const QMap<QString, QString> widths = XlsColumnWidths(dump, kWeek);
@@ -315,9 +333,10 @@ private slots:
         QTest::newRow("twenty") << QString(20, u'x') << QStringLiteral("14.00");
         QTest::newRow("twenty-one") << QString(21, u'x') << QStringLiteral("14.70");
         QTest::newRow("forty") << QString(40, u'x') << QStringLiteral("28.00");
-        QTest::newRow("forty over two lines") << QString(20, u'x') + QStringLiteral("\r\n") + QString(20, u'x')
-                                              << QStringLiteral("14.70");
-        QTest::newRow("second line longest") << QStringLiteral("ab\r\n") + QString(30, u'x') << QStringLiteral("21.00");
+        QTest::newRow("forty over two lines")
+            << QString(20, u'x') + QStringLiteral("\r\n") + QString(20, u'x') << QStringLiteral("14.70");
+        QTest::newRow("second line longest")
+            << QStringLiteral("ab\r\n") + QString(30, u'x') << QStringLiteral("21.00");
     }
 
     void columnWidthCountsTheLongestLine()
@@ -337,7 +356,8 @@ private slots:
                               {QStringLiteral("Fri"), QString()}});
         ExcelFunctions::SaveExcel(grid, QStringLiteral("lessons.xls"), false, main);
         QCOMPARE(Boxes(env), QStringList());
-        QCOMPARE(XlsColumnWidths(XlsReadBack(LessonsPath(env), true), kWeek).value(QStringLiteral("B")), width);
+        QCOMPARE(XlsColumnWidths(XlsReadBack(LessonsPath(env), true), kWeek).value(QStringLiteral("B")),
+                 width);
     }
 
     void saveKeepsTheOtherWeeks()
@@ -359,13 +379,16 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("description");
-        QTest::newRow("no week open") << QStringLiteral("none") << QStringLiteral("The week \"None\" is not in Lessons.xls.");
-        QTest::newRow("empty teacher table") << QStringLiteral("teacher") << QStringLiteral("No current record.");
+        QTest::newRow("no week open")
+            << QStringLiteral("none") << QStringLiteral("The week \"None\" is not in Lessons.xls.");
+        QTest::newRow("empty teacher table")
+            << QStringLiteral("teacher") << QStringLiteral("No current record.");
         QTest::newRow("missing template") << QStringLiteral("template") << QString();
         QTest::newRow("damaged template") << QStringLiteral("damaged") << QString();
-        QTest::newRow("template without Sheet1") << QStringLiteral("sheet1")
-                                                 << QStringLiteral("template.xls has no sheet \"Sheet1\".");
-        QTest::newRow("eleven classes") << QStringLiteral("columns") << QStringLiteral("A week can have at most ten classes.");
+        QTest::newRow("template without Sheet1")
+            << QStringLiteral("sheet1") << QStringLiteral("template.xls has no sheet \"Sheet1\".");
+        QTest::newRow("eleven classes")
+            << QStringLiteral("columns") << QStringLiteral("A week can have at most ten classes.");
         QTest::newRow("missing settings") << QStringLiteral("settings") << QString();
     }
 
@@ -425,13 +448,15 @@ private slots:
 
         RecordingMainWindow main(kWeek);
         ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), true, main);
-        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("File Save"), vbInformation, QStringLiteral("Your lesson has been saved"))});
+        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("File Save"), vbInformation,
+                                             QStringLiteral("Your lesson has been saved"))});
         QVERIFY(users->Running());
         QVERIFY(users->DisplayAlerts());
         QCOMPARE(users->Workbooks().Count(), 1);
         QCOMPARE(&users->ActiveWorkbook(), &mine);
         QCOMPARE(mine.Sheets().Item(1).Range(QStringLiteral("C2")).Value(), QStringLiteral("typing"));
-        QCOMPARE(XlsCellLine(XlsReadBack(LessonsPath(env)), kWeek, QStringLiteral("B10")), QStringLiteral("B10\tQuiz"));
+        QCOMPARE(XlsCellLine(XlsReadBack(LessonsPath(env)), kWeek, QStringLiteral("B10")),
+                 QStringLiteral("B10\tQuiz"));
         users->Quit();
     }
 
@@ -461,7 +486,8 @@ private slots:
         QVERIFY(!env.messages().records().isEmpty());
         const MsgBoxSink::Record question = env.messages().records().first();
         QCOMPARE(question.style & 0x0F, int(vbYesNo));
-        QVERIFY2(question.text.contains(QStringLiteral("Lessons.xls is open in another program")), qPrintable(question.text));
+        QVERIFY2(question.text.contains(QStringLiteral("Lessons.xls is open in another program")),
+                 qPrintable(question.text));
         QCOMPARE(env.messages().records().size(), written ? 2 : 1);
         QCOMPARE(FileBytes(LessonsPath(env)) != before, written);
     }
@@ -482,7 +508,8 @@ private slots:
         ExcelFunctions::OpenExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), main);
         QCOMPARE(Boxes(env), QStringList()); // saved without a message
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(LessonsPath(env))});
-        QCOMPARE(XlsCellLine(XlsReadBack(LessonsPath(env)), kWeek, QStringLiteral("B10")), QStringLiteral("B10\tQuiz"));
+        QCOMPARE(XlsCellLine(XlsReadBack(LessonsPath(env)), kWeek, QStringLiteral("B10")),
+                 QStringLiteral("B10\tQuiz"));
     }
 
     void openExcelReportsAWorkbookNobodyTakes()
@@ -536,8 +563,9 @@ private slots:
         AddWeeks(env, {kWeek, kOtherWeek});
         const QByteArray before = FileBytes(LessonsPath(env));
         ExcelFunctions::DeleteSheet(QStringLiteral("1-1-1999"), QStringLiteral("lessons.xls"));
-        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("ExcelFunctions.DeleteSheet"), vbCritical,
-                                             QStringLiteral("The week \"1-1-1999\" is not in Lessons.xls."))});
+        QCOMPARE(Boxes(env),
+                 QStringList{Box(QStringLiteral("ExcelFunctions.DeleteSheet"), vbCritical,
+                                 QStringLiteral("The week \"1-1-1999\" is not in Lessons.xls."))});
         QCOMPARE(FileBytes(LessonsPath(env)), before);
     }
 
@@ -549,7 +577,8 @@ private slots:
         RecordingMainWindow main;
         auto* dialog = new frmDelete(main);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Delete Week"));
-        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("cmdDelete"))->text(), QStringLiteral("Delete Week"));
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("cmdDelete"))->text(),
+                 QStringLiteral("Delete Week"));
         auto* weeks = dialog->findChild<QComboBox*>(QStringLiteral("cmbWeeks"));
         QVERIFY(weeks);
         QCOMPARE(weeks->count(), 2);
@@ -574,13 +603,17 @@ private slots:
 
         QVERIFY(!QFile::exists(LessonsPath(env)));
         QCOMPARE(main.closes, 1); // the open week was closed without a save question
-        QCOMPARE(main.commands,
-                 (QList<QPair<QString, bool>>{{QStringLiteral("mnuSave"), false}, {QStringLiteral("mnuDelete"), false},
-                                              {QStringLiteral("mnuOpen"), false}, {QStringLiteral("mnuSend"), false},
-                                              {QStringLiteral("mnuCopy"), false}, {QStringLiteral("mnuSaveCopy"), false}}));
-        QCOMPARE(Boxes(env), (QStringList{Box(QStringLiteral("Plandeck"), vbOKCancel,
-                                              QStringLiteral("Are you sure you want to delete the week of ") + kWeek),
-                                          Box(QStringLiteral("Plandeck"), vbOKOnly, kWeek + QStringLiteral(" deleted."))}));
+        QCOMPARE(main.commands, (QList<QPair<QString, bool>>{{QStringLiteral("mnuSave"), false},
+                                                             {QStringLiteral("mnuDelete"), false},
+                                                             {QStringLiteral("mnuOpen"), false},
+                                                             {QStringLiteral("mnuSend"), false},
+                                                             {QStringLiteral("mnuCopy"), false},
+                                                             {QStringLiteral("mnuSaveCopy"), false}}));
+        QCOMPARE(
+            Boxes(env),
+            (QStringList{Box(QStringLiteral("Plandeck"), vbOKCancel,
+                             QStringLiteral("Are you sure you want to delete the week of ") + kWeek),
+                         Box(QStringLiteral("Plandeck"), vbOKOnly, kWeek + QStringLiteral(" deleted."))}));
         QVERIFY(dialog.isNull());
     }
 
@@ -599,7 +632,8 @@ private slots:
         QCOMPARE(XlsSheetNames(XlsReadBack(LessonsPath(env))), QStringList{kOtherWeek});
         QCOMPARE(main.closes, 0);
         QCOMPARE(main.commands.size(), 0);
-        QCOMPARE(Boxes(env).last(), Box(QStringLiteral("Plandeck"), vbOKOnly, kWeek + QStringLiteral(" deleted.")));
+        QCOMPARE(Boxes(env).last(),
+                 Box(QStringLiteral("Plandeck"), vbOKOnly, kWeek + QStringLiteral(" deleted.")));
         QVERIFY(dialog.isNull());
     }
 
@@ -655,9 +689,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QString() << QStringLiteral("You must enter a file name");
-        QTest::newRow("upper-case extension") << QStringLiteral("backup.XLS") << QStringLiteral("The file name must end in .xls");
-        QTest::newRow("other extension") << QStringLiteral("backup.xlsx") << QStringLiteral("The file name must end in .xls");
-        QTest::newRow("no extension") << QStringLiteral("backup") << QStringLiteral("The file name must end in .xls");
+        QTest::newRow("upper-case extension")
+            << QStringLiteral("backup.XLS") << QStringLiteral("The file name must end in .xls");
+        QTest::newRow("other extension")
+            << QStringLiteral("backup.xlsx") << QStringLiteral("The file name must end in .xls");
+        QTest::newRow("no extension")
+            << QStringLiteral("backup") << QStringLiteral("The file name must end in .xls");
     }
 
     void copyRefusesBadFileNames()
@@ -682,10 +719,13 @@ private slots:
         AddWeeks(env, {kWeek, kOtherWeek});
         QTemporaryDir target;
         RecordingCopyDialog dialog;
-        ExcelFunctions::CopyAs(target.path(), QStringLiteral("MyLessons.xls"), QStringLiteral("lessons.xls"), dialog);
-        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("Plandeck"), vbInformation, QStringLiteral("Lesson plans copied!"))});
+        ExcelFunctions::CopyAs(target.path(), QStringLiteral("MyLessons.xls"), QStringLiteral("lessons.xls"),
+                               dialog);
+        QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("Plandeck"), vbInformation,
+                                             QStringLiteral("Lesson plans copied!"))});
         QCOMPARE(dialog.closed, 1);
-        QCOMPARE(XlsReadBack(target.filePath(QStringLiteral("MyLessons.xls"))), XlsReadBack(LessonsPath(env)));
+        QCOMPARE(XlsReadBack(target.filePath(QStringLiteral("MyLessons.xls"))),
+                 XlsReadBack(LessonsPath(env)));
     }
 
     void copyOverAnExistingFileAsksFirst_data()
@@ -711,14 +751,18 @@ private slots:
 
         env.messages().script({answer});
         RecordingCopyDialog dialog;
-        ExcelFunctions::CopyAs(target.path(), QStringLiteral("MyLessons.xls"), QStringLiteral("lessons.xls"), dialog);
-        QStringList expected{Box(QStringLiteral("File Exists"), vbOKCancel,
-                                 QStringLiteral("A file named MyLessons.xls already exists. Is it okay to overwrite this file?"))};
+        ExcelFunctions::CopyAs(target.path(), QStringLiteral("MyLessons.xls"), QStringLiteral("lessons.xls"),
+                               dialog);
+        QStringList expected{Box(
+            QStringLiteral("File Exists"), vbOKCancel,
+            QStringLiteral("A file named MyLessons.xls already exists. Is it okay to overwrite this file?"))};
         if (written)
-            expected << Box(QStringLiteral("Plandeck"), vbInformation, QStringLiteral("Lesson plans copied!"));
+            expected << Box(QStringLiteral("Plandeck"), vbInformation,
+                            QStringLiteral("Lesson plans copied!"));
         QCOMPARE(Boxes(env), expected);
         QCOMPARE(dialog.closed, 1); // closed after a copy and after Cancel alike
-        QCOMPARE(FileBytes(target.filePath(QStringLiteral("MyLessons.xls"))) == QByteArray("an older copy"), !written);
+        QCOMPARE(FileBytes(target.filePath(QStringLiteral("MyLessons.xls"))) == QByteArray("an older copy"),
+                 !written);
     }
 
     void copyFailureIsReportedAndTheDialogStays()

@@ -45,7 +45,8 @@ xls::Sheet weekBlock()
     xls::CellFormat detail;
     detail.font.size = 8;
     detail.bottom = thin();
-    const QStringList labels = {QStringLiteral("Teacher:"), QStringLiteral("School:"), QStringLiteral("Grade:")};
+    const QStringList labels = {QStringLiteral("Teacher:"), QStringLiteral("School:"),
+                                QStringLiteral("Grade:")};
     for (int row = 0; row < labels.size(); ++row) {
         put(sheet, row, 0, labels[row], label);
         put(sheet, row, 1, QString(), detail);
