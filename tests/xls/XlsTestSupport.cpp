@@ -137,7 +137,7 @@ Workbook SampleWorkbook()
     custom.fill = 0x3A7BD5; // not in the built-in palette
     custom.halign = HAlign::Right;
     custom.top = Border{BorderStyle::Hair, 0x000000};
-    custom.left = Border{BorderStyle::SlantedDashDot, 0x00FF00};
+    custom.left = Border{BorderStyle::DashDotDot, 0x00FF00};
 
     auto text = [&](int row, int col, const QString& value, const CellFormat& format) {
         Cell& cell = plan.cellAt(row, col);

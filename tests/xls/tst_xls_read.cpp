@@ -3,6 +3,7 @@
 #include "XlsTestSupport.h"
 
 #include "TestEnvironment.h"
+#include "storage/xls/BiffReader.h"
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Records.h"
 #include "storage/xls/WorkbookDump.h"
@@ -321,7 +322,8 @@ void TestXlsRead::fuzzFindingsReadCleanly()
             continue;
         const QByteArray bytes = readFile(dir.filePath(name));
         try {
-            const Workbook workbook = ReadWorkbookFromMemory(bytes);
+            // Findings are compound files or bare Workbook streams, as the fuzz target feeds them.
+            const Workbook workbook = ReadCompoundFileOrStream(bytes);
             QVERIFY2(!workbook.sheets.isEmpty(), qPrintable(name));
         } catch (const XlsError& error) {
             QVERIFY2(!error.message().isEmpty(), qPrintable(name));

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -85,6 +87,7 @@ private slots:
     void roundTripKeepsEverything();
     void independentReadersSeeTheSameWorkbook();
     void gnumericOpensOurFile();
+    void libreOfficeOpensOurFile();
     void largeSharedStringTableCrossesContinueRecords();
     void numbersKeepTheirValue_data();
     void numbersKeepTheirValue();
@@ -134,6 +137,52 @@ void TestXlsWrite::gnumericOpensOurFile()
     QVERIFY2(second.exitCode == 0, qPrintable(second.err));
     QCOMPARE(second.out.split(u'\n').first(), QStringLiteral("42"));
     QVERIFY(second.out.contains(QStringLiteral("123456789.125")));
+}
+
+void TestXlsWrite::libreOfficeOpensOurFile()
+{
+    // LibreOffice is large and not among the packages the build installs; check when it is there.
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sample.xls"));
+    WriteWorkbook(SampleWorkbook(), path);
+    // LibreOffice converts our file to its own .xls; xlrd must see the same texts and formats there.
+    const ToolResult convert = Run(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                                             QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                             QStringLiteral("xls:MS Excel 97"), QStringLiteral("--outdir"),
+                                             dir.filePath(QStringLiteral("out")), path});
+    QVERIFY2(convert.exitCode == 0, qPrintable(convert.err));
+    const ToolResult xlrd = XlrdDump(dir.filePath(QStringLiteral("out/sample.xls")), true);
+    QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
+    // LibreOffice writes the widths of all columns; compare cells and the widths we set. It stores
+    // the font of East Asian text as its own Asian font, so those lines are compared without it.
+    const QRegularExpression eastAsian(QStringLiteral("[\\x{3000}-\\x{9FFF}]"));
+    const QRegularExpression fontName(QStringLiteral("font=[^,]*,"));
+    auto comparable = [&](QStringList lines) {
+        for (QString& line : lines) {
+            if (line.contains(eastAsian))
+                line.replace(fontName, QStringLiteral("font=,"));
+        }
+        return lines;
+    };
+    const QStringList expected = comparable(DumpWorkbook(SampleWorkbook(), true).split(u'\n'));
+    const QStringList seen = comparable(xlrd.out.split(u'\n'));
+    for (const QString& line : expected) {
+        if (line.startsWith(QLatin1String("colwidth\t"))) {
+            // LibreOffice keeps widths in its own units: equal to a hundredth of a character or two.
+            const QString prefix = line.section(u'\t', 0, 1) + u'\t';
+            const QStringList there = seen.filter(QRegularExpression(u'^' + QRegularExpression::escape(prefix)));
+            QCOMPARE(there.size(), 1);
+            QVERIFY2(qAbs(there.first().section(u'\t', 2).toDouble() - line.section(u'\t', 2).toDouble()) <= 0.02,
+                     qPrintable(line + QStringLiteral(" / ") + there.first()));
+            continue;
+        }
+        const QString address = line.section(u'\t', 0, 0) + u'\t';
+        const QStringList there = seen.filter(QRegularExpression(u'^' + QRegularExpression::escape(address)));
+        QVERIFY2(seen.contains(line), qPrintable(line + QStringLiteral("\nLibreOffice: ") + there.join(u'|')));
+    }
 }
 
 void TestXlsWrite::largeSharedStringTableCrossesContinueRecords()
