@@ -156,8 +156,6 @@ bool OpenFlex(const WeekView& view, const QString& week, const QString& file, bo
 
     emptyGrid(view);
     view.grid.setEnabled(true);
-    view.grid.SetRowSel(1);
-    view.grid.SetColSel(1);
     const int classes = fillGrid(view.grid, block);
     AdjustFlexGridRowHeight(view.grid, view.measure, true);
     int returnRow = 1, returnCol = 1;
@@ -166,6 +164,13 @@ bool OpenFlex(const WeekView& view, const QString& week, const QString& file, bo
     setWeekCommands(view.window, true);
     view.title.setText(week);
     return true;
+}
+
+bool ReloadOpenWeek(const WeekView& view, const QString& file)
+{
+    if (!WeekIsOpen(view))
+        return false;
+    return OpenFlex(view, view.title.text(), file, true);
 }
 
 bool FlexClose(const WeekView& view, const QString& file, bool ask)

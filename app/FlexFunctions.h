@@ -36,6 +36,11 @@ bool WeekIsOpen(const WeekView& view);
 // was loaded.
 bool OpenFlex(const WeekView& view, const QString& week, const QString& file, bool fromDialog);
 
+// Reads the open week's sheet into the grid again (after the class list changed). The reload
+// replaces the grid, so edits not yet saved are offered for saving first. Returns true when the
+// week was read again; false with no week open.
+bool ReloadOpenWeek(const WeekView& view, const QString& file);
+
 // Closes the open week: with ask set, offers to save it first ("Do you wish to save the open
 // week?", Yes/No). Empties every cell, re-measures the rows, takes the grid out of use, disables
 // the week commands and sets the title to "None". Returns false, leaving the week open, when the

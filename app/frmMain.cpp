@@ -403,7 +403,7 @@ void frmMain::CloseOpenWeek()
 
 void frmMain::ReloadOpenWeek()
 {
-    FlexFunctions::OpenFlex(WeekView(), OpenWeekName(), QString::fromLatin1(GridEditor::kWorkbook), false);
+    FlexFunctions::ReloadOpenWeek(WeekView(), QString::fromLatin1(GridEditor::kWorkbook));
 }
 
 int frmMain::DeleteTemporaryFiles()

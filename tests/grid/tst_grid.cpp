@@ -106,7 +106,9 @@ private slots:
     void loadedWeekFillsDaysHeadersAndCommands();
     void rowHeightCountsLinesPlusOne();
     void rowHeightCountsLinesWrappedAtMeasuringBox();
-    void reloadAsksNothing();
+    void reloadOffersToSaveFirst_data();
+    void reloadOffersToSaveFirst();
+    void reloadWithoutOpenWeekDoesNothing();
     void columnWidthFollowsLongestLine_data();
     void columnWidthFollowsLongestLine();
     void narrowerWeekLeavesExtraColumnsEmpty();
@@ -231,21 +233,42 @@ void TestGrid::rowHeightCountsLinesWrappedAtMeasuringBox()
     QCOMPARE(program.grid().RowHeight(2), 2 * program.lineHeight());
 }
 
-void TestGrid::reloadAsksNothing()
+void TestGrid::reloadOffersToSaveFirst_data()
 {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("mondayAfter");
+    QTest::newRow("Yes keeps the edit") << int(vbYes) << QStringLiteral("edit made before the reload");
+    QTest::newRow("No reads the sheet as it was") << int(vbNo) << QStringLiteral("lesson d0 c0");
+}
+
+void TestGrid::reloadOffersToSaveFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, mondayAfter);
     Program program;
+    program.env.installShipped({QStringLiteral("template.xls"), QStringLiteral("Classes.mdb")});
+    PrepareForSaving();
     WriteWeekWorkbook(program.workbookPath(), {week(QStringLiteral("w"), 2)});
     QVERIFY(program.open(QStringLiteral("w")));
-    program.grid().SetTextMatrix(1, 1, QStringLiteral("edit that the reload replaces"));
-    WriteWeekWorkbook(program.workbookPath(), {week(QStringLiteral("w"), 3, QStringLiteral("new"))});
+    program.grid().SetTextMatrix(1, 1, QStringLiteral("edit made before the reload"));
 
-    // The class list changed: the open week is read again without a question.
+    // The class list changed and the open week is read again: its unsaved edit is not dropped unasked.
+    program.env.messages().script({answer});
     program.window.ReloadOpenWeek();
-    QVERIFY(program.env.messages().records().isEmpty());
+    QCOMPARE(questionsAsked(program.env.messages()), 1);
     QCOMPARE(program.title(), QStringLiteral("w"));
-    QCOMPARE(program.grid().Cols(), 4);
-    QCOMPARE(program.grid().TextMatrix(1, 1), QStringLiteral("new d0 c0"));
-    QCOMPARE(program.grid().TextMatrix(1, 3), QStringLiteral("new d0 c2"));
+    QCOMPARE(program.grid().TextMatrix(1, 1), mondayAfter);
+    QCOMPARE(program.grid().TextMatrix(1, 2), QStringLiteral("lesson d0 c1"));
+}
+
+void TestGrid::reloadWithoutOpenWeekDoesNothing()
+{
+    Program program;
+    WriteWeekWorkbook(program.workbookPath(), {week(QStringLiteral("None"), 2)});
+    QVERIFY(!FlexFunctions::ReloadOpenWeek(program.window.WeekView(), kWorkbook));
+    QVERIFY(program.env.messages().records().isEmpty());
+    QCOMPARE(program.title(), QStringLiteral("None"));
+    QCOMPARE(program.grid().TextMatrix(1, 1), QString());
 }
 
 void TestGrid::columnWidthFollowsLongestLine_data()
