@@ -355,7 +355,9 @@ void FlexGrid::SetLeftCol(int col)
 
 QRect FlexGrid::currentCellRect() const
 {
-    const QRect cell = visualRect(model()->index(Row(), Col()));
+    // The whole cell, its grid line included, as the grid's own row height and column width
+    // describe it.
+    const QRect cell(columnViewportPosition(Col()), rowViewportPosition(Row()), columnWidth(Col()), rowHeight(Row()));
     return cell.translated(viewport()->geometry().topLeft());
 }
 

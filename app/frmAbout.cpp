@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 frmAbout::frmAbout()
@@ -45,7 +45,13 @@ frmAbout::frmAbout()
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(Frame1);
     setFixedWidth(380);
+}
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+void frmAbout::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

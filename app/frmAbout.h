@@ -17,4 +17,7 @@ public:
     QLabel* const lblBuild;
     QLabel* const lblDate;
     QLabel* const lblNotes;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -3,13 +3,24 @@
 #include "app/GridEditor.h"
 #include "app/MenuPictures.h"
 #include "app/NarrowFont.h"
+#include "app/ProgressWindow.h"
+#include "app/frmAbout.h"
+#include "app/frmAdd.h"
+#include "app/frmOpen.h"
+#include "platform/BusyCursor.h"
 #include "platform/FileExists.h"
+#include "platform/HelpWindow.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "storage/ExcelFunctions.h"
+#include "storage/frmClasses.h"
+#include "storage/frmDelete.h"
+#include "storage/frmTeacher.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -434,19 +445,46 @@ void frmMain::mnuExit_Click()
     close();
 }
 
+void frmMain::ShowBuildWindowWhile(const std::function<void()>& operation)
+{
+    frmBuild progress;
+    progress.show();
+    // Let the window paint before the operation holds the event loop.
+    QCoreApplication::processEvents();
+    platform::BusyCursor busy;
+    operation();
+}
+
 // Commands whose windows and operations live elsewhere in the program; each is connected to
 // its window or operation here, in one place.
-void frmMain::mnuAdd_Click() {}
-void frmMain::mnuOpen_Click() {}
+void frmMain::mnuAdd_Click()
+{
+    (new frmAdd(*this))->show();
+}
+void frmMain::mnuOpen_Click()
+{
+    (new frmOpen(*this))->show();
+}
 void frmMain::mnuSave_Click()
 {
     m_gridEditor->save();
 }
 void frmMain::mnuSaveCopy_Click() {}
 void frmMain::mnuSend_Click() {}
-void frmMain::mnuExcel_Click() {}
+void frmMain::mnuExcel_Click()
+{
+    ShowBuildWindowWhile([this] {
+        ExcelFunctions::OpenExcel(*MSFlexGrid1, QStringLiteral("lessons.xls"), *this);
+    });
+}
+
+// Builds the open week's document for the word processor: part of the export feature, which is
+// not in the program yet.
 void frmMain::mnuWord_Click() {}
-void frmMain::mnuDelete_Click() {}
+void frmMain::mnuDelete_Click()
+{
+    (new frmDelete(*this))->show();
+}
 void frmMain::mnuCut_Click()
 {
     m_gridEditor->cutContents();
@@ -467,8 +505,29 @@ void frmMain::mnuSelectAll_Click()
 {
     m_gridEditor->selectAll();
 }
-void frmMain::mnuTeacher_Click() {}
-void frmMain::mnuClasses_Click() {}
-void frmMain::mnuContents_Click() {}
-void frmMain::mnuAbout_Click() {}
+void frmMain::mnuTeacher_Click()
+{
+    (new frmTeacher)->show();
+}
+void frmMain::mnuClasses_Click()
+{
+    (new frmClasses(*this))->show();
+}
+void frmMain::mnuContents_Click()
+{
+    auto* help = new platform::HelpWindow;
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    if (!help->Open(platform::ProgramPath(QStringLiteral("PlandeckHelp.hlp")))) {
+        delete help;
+        return;
+    }
+    help->move(geometry().topLeft() + QPoint(40, 40));
+    help->show();
+}
+
+void frmMain::mnuAbout_Click()
+{
+    auto* about = new frmAbout;
+    about->show();
+}
 void frmMain::cmdSubmit_Click() {}

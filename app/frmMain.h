@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class GridEditor;
 class QAction;
 class QLabel;
@@ -50,6 +52,9 @@ public:
     // Deletes every file of the program folder whose name begins with "~" (the temporary week
     // documents) and nothing else. Returns the number of files deleted.
     static int DeleteTemporaryFiles();
+
+    // Shows the "being built" progress window and the hourglass while the operation runs.
+    static void ShowBuildWindowWhile(const std::function<void()>& operation);
 
     // Converts twips to pixels and back at this window's screen resolution.
     int TwipsToPixelsX(int twips) const;
