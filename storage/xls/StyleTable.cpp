@@ -1,6 +1,7 @@
 #include "storage/xls/StyleTable.h"
 
 #include "storage/xls/Records.h"
+#include "storage/xls/XlsFile.h"
 
 #include <QHash>
 #include <cmath>
@@ -107,6 +108,9 @@ quint16 StyleTable::xfFor(const CellFormat& format)
     const auto it = m_index.find(format);
     if (it != m_index.end())
         return it->second;
+    // Excel 97-2003 holds about 4000 cell formats per workbook; readers refuse more.
+    if (m_formats.size() >= kMaxCellFormats)
+        throw XlsError(QStringLiteral("The workbook uses more than %1 different cell formats.").arg(kMaxCellFormats));
     const quint16 xf = quint16(kDefaultCellXf + 1 + m_formats.size());
     m_formats.push_back(format);
     m_index.emplace(format, xf);

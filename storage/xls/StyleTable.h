@@ -25,8 +25,10 @@ class StyleTable
 public:
     // XF index of the workbook's default cell format (the 16th built-in XF).
     static constexpr quint16 kDefaultCellXf = 15;
+    static constexpr size_t kMaxCellFormats = 4000;
 
-    // The XF index a cell with this format refers to; adds the format on first use.
+    // The XF index a cell with this format refers to; adds the format on first use. Throws
+    // XlsError when the workbook has more formats than the file format allows.
     quint16 xfFor(const CellFormat& format);
 
     // FONT, XF, STYLE and (when colours need it) PALETTE records, in that order.

@@ -225,6 +225,14 @@ void TestXlsWrite::largeSharedStringTableCrossesContinueRecords()
     QCOMPARE(xlrd.out, DumpWorkbook(workbook, false));
     QString error;
     QCOMPARE(FreexlDump(path, &error), DumpWorkbook(workbook, false));
+
+    // gnumeric's reader, a third one, sees the same texts.
+    const ToolResult csv = SsconvertCsv(path, QStringLiteral("Big"));
+    QVERIFY2(csv.exitCode == 0, qPrintable(csv.err));
+    for (const int i : {0, 1, 1234, 2999}) {
+        const QString text = workbook.sheets[0].cell(i / 10, i % 10)->text;
+        QVERIFY2(csv.out.contains(text), qPrintable(QString::number(i)));
+    }
 }
 
 void TestXlsWrite::numbersKeepTheirValue_data()
@@ -308,6 +316,10 @@ void TestXlsWrite::invalidWorkbooksAreRefused_data()
     Workbook longText = withSheets({"S"});
     longText.sheets[0].cellAt(0, 0) = Cell{Cell::Kind::Text, QString(32768, u'a'), 0, {}};
     QTest::newRow("text too long") << longText << "32767";
+    Workbook manyFormats = withSheets({"S"});
+    for (int i = 0; i < 4100; ++i)
+        manyFormats.sheets[0].cellAt(i, 0).format.font.size = 6 + i * 0.05;
+    QTest::newRow("too many formats") << manyFormats << "more than 4000 different cell formats";
 }
 
 void TestXlsWrite::invalidWorkbooksAreRefused()
