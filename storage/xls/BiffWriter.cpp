@@ -10,7 +10,9 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace xls {
 
@@ -393,8 +395,9 @@ void StreamWriter::writeSheet(const Sheet& sheet, const SheetPlan& plan, bool ac
     const size_t blocks = (plan.rows.size() + kRowsPerBlock - 1) / kRowsPerBlock;
     at = w.beginRecord(kIndex);
     w.u32(0);
-    w.u32(plan.rows.empty() ? 0 : plan.rows.front().row);
-    w.u32(plan.rows.empty() ? 0 : quint32(plan.rows.back().row) + 1);
+    // First row with a cell, and one past the last.
+    w.u32(plan.cells.empty() ? 0 : plan.cells.front().row);
+    w.u32(plan.cells.empty() ? 0 : quint32(plan.cells.back().row) + 1);
     const qsizetype defColWidthField = w.position();
     w.u32(0);
     const qsizetype dbCellFields = w.position();

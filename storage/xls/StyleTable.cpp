@@ -4,6 +4,7 @@
 #include "storage/xls/XlsFile.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace xls::biff {
