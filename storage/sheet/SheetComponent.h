@@ -65,7 +65,7 @@ class CellRange
 public:
     // The top-left cell's text; a line feed in it is a line break in the cell.
     QString Value() const;
-    // Puts the text into every cell of the range.
+    // Puts the text into every cell of the range; a text with a line feed turns wrapping on.
     void setValue(const QString& text);
 
     // Copies the block, values and formats, into the application's own buffer (never the system

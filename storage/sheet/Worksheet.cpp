@@ -165,6 +165,10 @@ void CellRange::setValue(const QString& text)
             cell.kind = xls::Cell::Kind::Text;
             cell.text = text;
             cell.number = 0;
+            // A spreadsheet shows a line break only in a cell that wraps; entering one turns
+            // wrapping on, as typing it does.
+            if (text.contains(u'\n'))
+                cell.format.wrap = true;
         }
     }
     m_sheet->m_workbook->touch();

@@ -321,6 +321,7 @@ private slots:
         QCOMPARE(XlsSheetNames(dump), QStringList{QStringLiteral("9-24-2001")});
         const QString header = XlsCellLine(dump, QStringLiteral("9-24-2001"), QStringLiteral("B5"));
         QVERIFY2(header.startsWith(QStringLiteral("B5\tMath\\n9:00\tfont=Arial,9")), qPrintable(header));
+        QVERIFY2(header.contains(QStringLiteral("wrap=1")), qPrintable(header));
         for (const QString& address : {QStringLiteral("B6"), QStringLiteral("C6")}) {
             const QString lesson = XlsCellLine(dump, QStringLiteral("9-24-2001"), address);
             QVERIFY2(lesson.contains(QStringLiteral("\tFractions\t")) &&
