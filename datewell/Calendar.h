@@ -38,21 +38,22 @@ class DATEWELL_EXPORT Calendar : public QFrame
     Q_PROPERTY(bool AllowNull READ allowNull WRITE setAllowNull NOTIFY AllowNullChanged)
 
 public:
-    enum tamBorderStyleConstants
+    // A fixed underlying type: a host may hand over any number, and the setter refuses it.
+    enum tamBorderStyleConstants : int
     {
         tamNone = 0,
         tamFixedSingle = 1,
     };
     Q_ENUM(tamBorderStyleConstants)
 
-    enum tamAppearanceConstants
+    enum tamAppearanceConstants : int
     {
         tamFlat = 0,
         tam3D = 1,
     };
     Q_ENUM(tamAppearanceConstants)
 
-    enum tamAlignmentConstants
+    enum tamAlignmentConstants : int
     {
         tamLeft = 0,
         tamRight = 1,
