@@ -5,6 +5,7 @@
 #include "storage/xls/BiffReader.h"
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Palette.h"
+#include "storage/xls/RecordCursor.h"
 #include "storage/xls/Records.h"
 #include "storage/xls/SharedStrings.h"
 #include "storage/xls/XlsFile.h"
@@ -21,82 +22,6 @@ using namespace biff;
 
 constexpr int kMaxColumns = 256;
 
-[[noreturn]] void damaged(const QString& what)
-{
-    throw XlsError(QStringLiteral("The file is damaged: %1.").arg(what));
-}
-
-struct Record
-{
-    quint16 id = 0;
-    const char* data = nullptr;
-    qsizetype size = 0;
-};
-
-// Walks the records of a substream.
-class RecordCursor
-{
-public:
-    RecordCursor(const QByteArray& stream, qsizetype start)
-        : m_data(stream.constData())
-        , m_size(stream.size())
-        , m_pos(start)
-    {
-    }
-
-    // The next record, or false at the end of the stream. A record whose length runs past the end
-    // of the stream means the file was cut short.
-    bool next(Record* record)
-    {
-        if (m_size - m_pos < 4)
-            return false;
-        record->id = u16At(m_data + m_pos);
-        record->size = u16At(m_data + m_pos + 2);
-        if (m_size - m_pos - 4 < record->size)
-            damaged(QStringLiteral("it ends in the middle of a record"));
-        record->data = m_data + m_pos + 4;
-        m_pos += 4 + record->size;
-        return true;
-    }
-
-    // Adds the data of every CONTINUE record that directly follows to `data`.
-    void takeContinues(ContinuedData* data)
-    {
-        while (m_size - m_pos >= 4 && u16At(m_data + m_pos) == kContinue) {
-            Record record;
-            next(&record);
-            data->append(record.data, record.size);
-        }
-    }
-
-private:
-    const char* m_data;
-    qsizetype m_size;
-    qsizetype m_pos;
-};
-
-void requireSize(const Record& record, qsizetype size, const char* name)
-{
-    if (record.size < size)
-        damaged(QStringLiteral("a %1 record is too short").arg(QLatin1String(name)));
-}
-
-// ShortXLUnicodeString: u8 count, u8 flags, characters; bounded by the record.
-QString shortString(const Record& record, qsizetype offset)
-{
-    if (record.size < offset + 2)
-        damaged(QStringLiteral("a name runs past the end of its record"));
-    const int count = quint8(record.data[offset]);
-    const bool wide = record.data[offset + 1] & 0x01;
-    const qsizetype bytes = qsizetype(count) * (wide ? 2 : 1);
-    if (record.size - offset - 2 < bytes)
-        damaged(QStringLiteral("a name runs past the end of its record"));
-    const char* p = record.data + offset + 2;
-    QString text(count, Qt::Uninitialized);
-    for (int i = 0; i < count; ++i)
-        text[i] = wide ? QChar(u16At(p + 2 * i)) : QChar(quint8(p[i]));
-    return text;
-}
 
 struct RawXf
 {

@@ -168,6 +168,14 @@ public:
     }
     void endRecord(qsizetype lengthAt) { patchU16(lengthAt, quint16(position() - lengthAt - 2)); }
 
+    // A record holding one u16.
+    void simple(quint16 id, quint16 value)
+    {
+        u16(id);
+        u16(2);
+        u16(value);
+    }
+
     // A whole record whose data is given.
     void record(quint16 id, const QByteArray& data)
     {
