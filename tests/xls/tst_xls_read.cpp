@@ -85,6 +85,146 @@ QByteArray compoundFileWith(const char* streamName, const QByteArray& data)
     return bytes;
 }
 
+
+// Builds a Workbook stream record by record, for records our own writer never produces.
+class StreamBuilder
+{
+public:
+    void record(quint16 id, const QByteArray& data)
+    {
+        biff::ByteWriter w(m_stream);
+        w.record(id, data);
+    }
+    qsizetype position() const { return m_stream.size(); }
+    void patchU32(qsizetype at, quint32 value) { ::patchU32(m_stream, at, value); }
+    const QByteArray& stream() const { return m_stream; }
+
+private:
+    QByteArray m_stream;
+};
+
+QByteArray le16(quint16 v)
+{
+    return QByteArray(1, char(v & 0xFF)) + char(v >> 8);
+}
+
+QByteArray le32(quint32 v)
+{
+    return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16));
+}
+
+QByteArray f64(double v)
+{
+    QByteArray out;
+    biff::ByteWriter(out).f64(v);
+    return out;
+}
+
+QByteArray bof(quint16 type)
+{
+    return le16(0x0600) + le16(type) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(6);
+}
+
+QByteArray cellHeader(quint16 row, quint16 col, quint16 xf)
+{
+    return le16(row) + le16(col) + le16(xf);
+}
+
+QByteArray latin1String(const QByteArray& text) // XLUnicodeString, one byte per character
+{
+    return le16(quint16(text.size())) + char(0) + text;
+}
+
+QByteArray utf16String(const QString& text)
+{
+    QByteArray out = le16(quint16(text.size())) + char(1);
+    for (QChar c : text)
+        out += le16(c.unicode());
+    return out;
+}
+
+QByteArray font(quint16 twips, bool bold, bool italic, quint16 colour, const QByteArray& name)
+{
+    return le16(twips) + le16(italic ? 2 : 0) + le16(colour) + le16(bold ? 700 : 400) + le16(0) + char(0) + char(0)
+        + char(0) + char(0x7D) + char(name.size()) + char(0) + name;
+}
+
+QByteArray xf(quint16 font, quint8 alignment, quint32 borders, quint32 pattern, quint16 fill)
+{
+    return le16(font) + le16(0) + le16(1) + char(alignment) + char(0) + char(0) + char(0xFC) + le32(borders)
+        + le32(pattern) + le16(fill);
+}
+
+// A workbook of records other writers use: LABEL, RSTRING, MULRK, BOOLERR, formula results of
+// every kind with a STRING that continues, a PALETTE, a fifth font, a chart sheet, a chart
+// embedded in a worksheet and a COLINFO ending at 256.
+QByteArray otherWritersStream()
+{
+    StreamBuilder b;
+    b.record(biff::kBof, bof(biff::kBofGlobals));
+    b.record(biff::kWindow1, le16(0) + le16(0) + le16(9000) + le16(6000) + le16(0x38) + le16(2) + le16(0)
+                                 + le16(1) + le16(600));
+    for (int i = 0; i < 4; ++i)
+        b.record(biff::kFont, font(200, false, false, 0x7FFF, "Arial"));
+    b.record(biff::kFont, font(240, true, false, 0x7FFF, "Courier New")); // referenced as 5
+    b.record(biff::kFont, font(180, false, true, 10, "Verdana"));       // 6, palette colour 10
+    for (int i = 0; i < 16; ++i)
+        b.record(biff::kXf, xf(0, 0x20, 0, 0, 0x20C0));
+    // XF 16: font 5, solid fill of palette colour 12, thin left border; XF 17: font 6, centred, wrapped, top.
+    b.record(biff::kXf, xf(5, 0x20, 0x1 | (8u << 16), 1u << 26, quint16(12 | (0x41 << 7))));
+    b.record(biff::kXf, xf(6, 0x02 | 0x08 | 0x00, 0x0600, 0, 0x20C0));
+    QByteArray palette = le16(56);
+    for (int i = 0; i < 56; ++i)
+        palette += (i == 2) ? QByteArray::fromHex("12345600") : (i == 4) ? QByteArray::fromHex("abcdef00")
+                                                                         : QByteArray::fromHex("00000000");
+    b.record(biff::kPalette, palette);
+    qsizetype sheetOffsets[3];
+    const char* names[] = {"Data", "Chart", "Second"};
+    const quint8 types[] = {0, 2, 0};
+    for (int i = 0; i < 3; ++i) {
+        sheetOffsets[i] = b.position() + 4;
+        b.record(biff::kBoundSheet, le32(0) + char(0) + char(types[i]) + char(qstrlen(names[i])) + char(0) + names[i]);
+    }
+    b.record(biff::kSst, le32(2) + le32(2) + latin1String("shared") + utf16String(QStringLiteral("Ünï ü")));
+    b.record(biff::kEof, {});
+
+    b.patchU32(sheetOffsets[0], quint32(b.position()));
+    b.record(biff::kBof, bof(biff::kBofWorksheet));
+    b.record(biff::kColInfo, le16(3) + le16(256) + le16(4096) + le16(15) + le16(2) + le16(0));
+    b.record(biff::kRow, le16(0) + le16(0) + le16(2) + le16(600) + le16(0) + le16(0) + le16(0x140) + le16(15));
+    b.record(biff::kLabel, cellHeader(0, 0, 16) + latin1String("label text"));
+    b.record(biff::kLabel, cellHeader(0, 1, 17) + utf16String(QStringLiteral("Ωmega\nline")));
+    b.record(biff::kRString, cellHeader(1, 0, 15) + latin1String("rich") + le16(1) + le16(0) + le16(5));
+    b.record(biff::kMulRk, cellHeader(2, 0, 15) + le32((7u << 2) | 2) + le16(16)
+                               + le32(0x40040000) /* 2.5 */ + le16(15) + le32((1234u << 2) | 3) /* 12.34 */
+                               + le16(2));
+    b.record(biff::kBoolErr, cellHeader(3, 0, 15) + char(0x07) + char(1));
+    b.record(biff::kBoolErr, cellHeader(3, 1, 15) + char(1) + char(0));
+    const QByteArray formulaTail = le16(0) + le32(0) + le16(0);
+    b.record(biff::kFormula, cellHeader(4, 0, 15) + QByteArray::fromHex("010001000000ffff") + formulaTail);
+    b.record(biff::kFormula, cellHeader(4, 1, 15) + QByteArray::fromHex("02002a000000ffff") + formulaTail);
+    b.record(biff::kFormula, cellHeader(4, 2, 15) + QByteArray::fromHex("030000000000ffff") + formulaTail);
+    b.record(biff::kFormula, cellHeader(4, 3, 15) + QByteArray::fromHex("000000000000ffff") + formulaTail);
+    b.record(biff::kString, le16(10) + char(0) + "abcde");
+    b.record(biff::kContinue, QByteArray(1, char(1)) + utf16String(QStringLiteral("fghij")).mid(3));
+    b.record(biff::kLabelSst, cellHeader(5, 0, 15) + le32(1));
+    b.record(biff::kBof, bof(0x0020)); // a chart inside the sheet: its records are not cells
+    b.record(biff::kLabel, cellHeader(9, 9, 15) + latin1String("not a cell"));
+    b.record(biff::kEof, {});
+    b.record(biff::kNumber, cellHeader(6, 0, 15) + f64(3.25));
+    b.record(biff::kEof, {});
+
+    b.patchU32(sheetOffsets[1], quint32(b.position()));
+    b.record(biff::kBof, bof(0x0020));
+    b.record(biff::kEof, {});
+
+    b.patchU32(sheetOffsets[2], quint32(b.position()));
+    b.record(biff::kBof, bof(biff::kBofWorksheet));
+    b.record(biff::kLabelSst, cellHeader(0, 0, 15) + le32(0));
+    b.record(biff::kEof, {});
+    return b.stream();
+}
+
 } // namespace
 
 class TestXlsRead : public QObject
@@ -96,6 +236,7 @@ private slots:
     void fixturesReadExactly();
     void gnumericWorkbookDetails();
     void libreOfficeWorkbookDetails();
+    void recordsOfOtherWritersAreRead();
     void xlsdumpPrintsTheWorkbook();
     void xlsdumpRewriteKeepsWhatXlrdSees_data();
     void xlsdumpRewriteKeepsWhatXlrdSees();
@@ -159,6 +300,64 @@ void TestXlsRead::libreOfficeWorkbookDetails()
     QCOMPARE(week.cell(4, 1)->format.fill, std::optional<Rgb>(0xFFFF99));
     QCOMPARE(week.cell(0, 0)->format.fill, std::optional<Rgb>(0xCCFFCC));
     QCOMPARE(week.cell(4, 2)->text, QStringLiteral("Ελληνικά\n9:15"));
+}
+
+void TestXlsRead::recordsOfOtherWritersAreRead()
+{
+    const QByteArray file = ole2::WrapWorkbookStream(otherWritersStream());
+    const Workbook workbook = ReadWorkbookFromMemory(file);
+    QCOMPARE(workbook.sheets.size(), 2); // the chart sheet has no cells to hold
+    QCOMPARE(workbook.activeSheet, 1);   // WINDOW1 counts the chart sheet
+    const Sheet& data = workbook.sheets[0];
+    QCOMPARE(data.rowHeights.at(0), 30.0);
+    QCOMPARE(data.columnWidths.size(), size_t(253)); // D..IV; the range's end at 256 is clipped
+    QCOMPARE(data.columnWidths.at(3), 16.0);
+
+    const Cell* label = data.cell(0, 0);
+    QCOMPARE(label->format.font.name, QStringLiteral("Courier New"));
+    QVERIFY(label->format.font.bold);
+    QCOMPARE(label->format.fill, std::optional<Rgb>(0xABCDEF)); // redefined palette slot 12
+    QCOMPARE(label->format.left.style, BorderStyle::Thin);
+    const Cell* wide = data.cell(0, 1);
+    QCOMPARE(wide->format.font.name, QStringLiteral("Verdana"));
+    QCOMPARE(wide->format.font.color, Rgb(0x123456)); // redefined palette slot 10
+    QVERIFY(wide->format.font.italic);
+    QVERIFY(wide->format.wrap);
+    QCOMPARE(wide->format.halign, HAlign::Center);
+    QCOMPARE(wide->format.valign, VAlign::Top);
+    QCOMPARE(wide->format.top.style, BorderStyle::Double);
+    QCOMPARE(data.cell(2, 1)->format.font.name, QStringLiteral("Courier New")); // MULRK keeps each XF
+    QVERIFY(!data.cell(9, 9)); // the embedded chart's records are skipped
+
+    const QString expected = QStringLiteral(
+        "sheet\tData\n"
+        "A1\tlabel text\n"
+        "B1\t\u03A9mega\\nline\n"
+        "A2\trich\n"
+        "A3\t7\n"
+        "B3\t2.5\n"
+        "C3\t12.34\n"
+        "A4\t#DIV/0!\n"
+        "B4\tTRUE\n"
+        "A5\tTRUE\n"
+        "B5\t#N/A\n"
+        "D5\tabcdefghij\n"
+        "A6\t\u00DCn\u00EF \u00FC\n"
+        "A7\t3.25\n"
+        "sheet\tSecond\n"
+        "A1\tshared\n");
+    QCOMPARE(DumpWorkbook(workbook, false), expected);
+
+    // xlrd sees the same cells and formats in these records.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("others.xls"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    const ToolResult xlrd = XlrdDump(path, true);
+    QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
+    QCOMPARE(xlrd.out, DumpWorkbook(workbook, true));
 }
 
 void TestXlsRead::xlsdumpPrintsTheWorkbook()
