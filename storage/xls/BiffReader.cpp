@@ -12,7 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cmath>
+#include <cstring>
 
 namespace xls {
 
@@ -21,7 +21,6 @@ namespace {
 using namespace biff;
 
 constexpr int kMaxColumns = 256;
-
 
 struct RawXf
 {

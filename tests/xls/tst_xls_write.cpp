@@ -89,6 +89,7 @@ private slots:
     void gnumericOpensOurFile();
     void libreOfficeOpensOurFile();
     void largeSharedStringTableCrossesContinueRecords();
+    void coloursBeyondThePaletteMapToNearest();
     void numbersKeepTheirValue_data();
     void numbersKeepTheirValue();
     void emptyTextIsAnEmptyCell();
@@ -233,6 +234,45 @@ void TestXlsWrite::largeSharedStringTableCrossesContinueRecords()
         const QString text = workbook.sheets[0].cell(i / 10, i % 10)->text;
         QVERIFY2(csv.out.contains(text), qPrintable(QString::number(i)));
     }
+}
+
+void TestXlsWrite::coloursBeyondThePaletteMapToNearest()
+{
+    // 70 fill colours none of which is in the built-in palette: 56 slots can be redefined, the
+    // other 14 cells get the nearest colour the file has.
+    Workbook workbook;
+    Sheet sheet;
+    sheet.name = QStringLiteral("Colours");
+    for (int i = 0; i < 70; ++i) {
+        Cell& cell = sheet.cellAt(i, 0);
+        cell.kind = Cell::Kind::Text;
+        cell.text = QString::number(i);
+        cell.format.fill = Rgb(0x010203 + i * 0x030201);
+    }
+    workbook.sheets.append(sheet);
+    const QByteArray bytes = WriteWorkbookToMemory(workbook);
+    const Workbook back = ReadWorkbookFromMemory(bytes);
+    int exact = 0;
+    for (int i = 0; i < 70; ++i) {
+        const std::optional<Rgb> fill = back.sheets[0].cell(i, 0)->format.fill;
+        QVERIFY(fill.has_value());
+        const Rgb wanted = *sheet.cell(i, 0)->format.fill;
+        if (*fill == wanted) {
+            ++exact;
+            continue;
+        }
+        // The nearest of the colours written is one of the first ones, a few steps away.
+        const int distance = qAbs(int(*fill & 0xFF) - int(wanted & 0xFF));
+        QVERIFY2(distance <= 14 * 3, qPrintable(QString::number(*fill, 16)));
+    }
+    QCOMPARE(exact, 56);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("colours.xls"));
+    writeFile(path, bytes);
+    const ToolResult xlrd = XlrdDump(path, true);
+    QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
+    QCOMPARE(xlrd.out, DumpWorkbook(back, true));
 }
 
 void TestXlsWrite::numbersKeepTheirValue_data()
