@@ -1,5 +1,7 @@
 #include "app/FirstStart.h"
 
+#include "platform/CreateControl.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -29,4 +31,9 @@ void RegisterShippedComponents()
         if (platform::RegGetString(component.root, key, name).isEmpty())
             platform::RegSetString(component.root, key, name, QString::fromLatin1(component.value));
     }
+
+    // The date picker of the Add Week dialog is created by class name; its library ships in the
+    // program folder and registers itself the first time (or again when it has been moved). A
+    // failure here surfaces as a clear message when the Add Week dialog cannot create it.
+    platform::EnsureControlLibraryRegistered(platform::ProgramPath(QStringLiteral("libdatewell.so")));
 }
