@@ -136,8 +136,6 @@ public:
         return *m_opened;
     }
 
-    sheet::Application& app() { return *m_app; }
-
 private:
     std::shared_ptr<sheet::Application> m_app;
     bool m_attached = false;
