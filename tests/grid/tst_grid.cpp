@@ -105,6 +105,7 @@ private slots:
     void classColumnsStopAtFirstEmptyHeader();
     void loadedWeekFillsDaysHeadersAndCommands();
     void rowHeightCountsLinesPlusOne();
+    void oddCellTextsStayInTheirCells();
     void rowHeightCountsLinesWrappedAtMeasuringBox();
     void reloadOffersToSaveFirst_data();
     void reloadOffersToSaveFirst();
@@ -213,6 +214,24 @@ void TestGrid::rowHeightCountsLinesPlusOne()
     QCOMPARE(grid.RowHeight(2), 4 * line);
     QCOMPARE(grid.RowHeight(1), 2 * line); // one line plus the spare one
     QCOMPARE(grid.RowHeight(0), 3 * line); // class name and time
+}
+
+void TestGrid::oddCellTextsStayInTheirCells()
+{
+    // Texts written by other programs: a TAB must not push the lessons after it one column on,
+    // and a CR LF line break is one line break.
+    Program program;
+    WeekSheet sheet = week(QStringLiteral("w"), 3);
+    sheet.days[0][0] = QStringLiteral("before\tafter");
+    sheet.days[1][0] = QStringLiteral("one\r\ntwo");
+    WriteWeekWorkbook(program.workbookPath(), {sheet});
+
+    QVERIFY(program.open(QStringLiteral("w")));
+    FlexGrid& grid = program.grid();
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("before after"));
+    QCOMPARE(grid.TextMatrix(1, 2), QStringLiteral("lesson d0 c1"));
+    QCOMPARE(grid.TextMatrix(2, 1), QStringLiteral("one\r\ntwo"));
+    QCOMPARE(grid.RowHeight(2), 3 * program.lineHeight());
 }
 
 void TestGrid::rowHeightCountsLinesWrappedAtMeasuringBox()
