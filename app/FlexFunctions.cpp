@@ -5,14 +5,13 @@
 #include "app/FlexGrid.h"
 #include "platform/BusyCursor.h"
 #include "platform/MsgBox.h"
-#include "platform/ProgramFolder.h"
+#include "storage/ExcelFunctions.h"
 #include "storage/MainWindowLink.h"
 #include "storage/sheet/SheetComponent.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <exception>
-#include <optional>
 
 namespace FlexFunctions {
 
@@ -148,7 +147,7 @@ bool OpenFlex(const WeekView& view, const QString& week, const QString& file, bo
     QString block;
     try {
         platform::BusyCursor busy;
-        block = readWeekBlock(platform::ResolveInProgramFolder(file), week);
+        block = readWeekBlock(ExcelFunctions::LessonWorkbookPath(file), week);
     } catch (const std::exception& failure) {
         platform::MsgBox(describe(failure), platform::vbCritical, QStringLiteral("FlexFunctions.OpenFlex"));
         return false;
