@@ -73,11 +73,11 @@ HelpWindow::HelpWindow(QWidget* parent)
     splitter->addWidget(tabs);
     splitter->addWidget(txtTopic);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 440});
+    splitter->setSizes({240, 460});
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);
-    resize(680, 480);
+    resize(720, 480);
 
     connect(lstContents, &QListWidget::currentRowChanged, this, &HelpWindow::ShowTopic);
     connect(txtTopic, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
