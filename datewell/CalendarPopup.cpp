@@ -182,8 +182,14 @@ void CalendarPrivate::placePopup()
 
 void CalendarPrivate::statusTick()
 {
-    if (QApplication::activePopupWidget() != picPopup && QApplication::activeWindow() != picPopup)
-        HidePopup();
+    // The panel stays open while it, or a window of its own such as the month list, is active.
+    QWidget* active = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                        : QApplication::activeWindow();
+    for (QWidget* widget = active; widget; widget = widget->parentWidget()) {
+        if (widget == picPopup)
+            return;
+    }
+    HidePopup();
 }
 
 void CalendarPrivate::FillMonth(int month, int year)
@@ -207,6 +213,7 @@ void CalendarPrivate::FillMonth(int month, int year)
         const int border = date == today ? 1 : 0;
 
         cell->setText(QString::number(date.day()));
+        cell->setAccessibleName(QLocale().toString(date, QLocale::LongFormat));
         cell->setProperty("date", date);
         cell->setProperty("backColor", back);
         cell->setProperty("foreColor", fore);

@@ -50,10 +50,10 @@ pMonthSelector::pMonthSelector(QWidget* parent)
     lblMain->setAccessibleName(tr("Month"));
     lblMain->installEventFilter(this);
 
-    // The list floats above every window and never takes the activation from the window that has
-    // it, so the month view stays open while the user drags through the list.
-    picPopup = new QWidget(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                     Qt::WindowDoesNotAcceptFocus);
+    // The list is a pop-up window of its own: it floats above every window, does not take the
+    // activation from the window that has it, and while it is open every mouse move and the
+    // release come to it wherever the pointer is, even inside the month view's own pop-up.
+    picPopup = new QWidget(this, Qt::Popup | Qt::FramelessWindowHint);
     picPopup->setObjectName(QStringLiteral("picPopup"));
     picPopup->setAttribute(Qt::WA_ShowWithoutActivating);
     picPopup->setAccessibleName(tr("Month list"));
@@ -187,7 +187,6 @@ void pMonthSelector::ShowMonthList()
     picPopup->move(centre.x() - picPopup->width() / 2, centre.y() - picPopup->height() / 2);
     picPopup->show();
     picPopup->raise();
-    picPopup->grabMouse();
 }
 
 void pMonthSelector::FillMonthList()
@@ -213,7 +212,6 @@ void pMonthSelector::SelectMonthAndHide()
 {
     const int row = m_highlighted;
     timMove->stop();
-    picPopup->releaseMouse();
     picPopup->hide();
     if (row < 0)
         return;

@@ -9,8 +9,8 @@ class QLabel;
 class QTimer;
 
 // The month caption of the month view ("March 2024"). Pressing a mouse button on it opens a
-// floating list of seven months centred on the caption; the pointer is captured, dragging picks
-// a month, holding it above or below the list scrolls, and releasing chooses. Setting either
+// floating list of seven months centred on the caption; the list captures the pointer, dragging
+// picks a month, holding it above or below the list scrolls, and releasing chooses. Setting either
 // property refreshes the caption and raises Change, even when the value is unchanged.
 //
 // Parts, by objectName: lblMain; the list window picPopup with lblMonth0..6; the timer timMove.

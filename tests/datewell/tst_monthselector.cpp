@@ -30,7 +30,6 @@ private:
         {
             if (list()->isVisible())
                 list()->hide();
-            list()->releaseMouse();
         }
         QLabel* caption() { return selector.findChild<QLabel*>(QStringLiteral("lblMain")); }
         QWidget* list() { return selector.findChild<QWidget*>(QStringLiteral("picPopup")); }
@@ -43,6 +42,12 @@ private:
             QMouseEvent move(QEvent::MouseMove, local, list()->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
                              Qt::NoModifier);
             QApplication::sendEvent(list(), &move);
+        }
+        // The month at the list's middle row as a month count (year * 12 + month).
+        int centre()
+        {
+            const QStringList parts = selector.listMonthTexts().at(3).split(QLatin1Char(','));
+            return parts.at(1).toInt() * 12 + parts.at(0).toInt();
         }
         void release()
         {
@@ -156,7 +161,8 @@ private slots:
         const QPoint selectorCentre = QRect(f.selector.mapToGlobal(QPoint(0, 0)), f.selector.size()).center();
         QVERIFY(qAbs(listCentre.x() - selectorCentre.x()) <= 1);
         QVERIFY(qAbs(listCentre.y() - selectorCentre.y()) <= 1);
-        QCOMPARE(QWidget::mouseGrabber(), f.list());
+        // The list captures the pointer: it is the pop-up every mouse event goes to.
+        QCOMPARE(QApplication::activePopupWidget(), f.list());
     }
 
     void dragAndReleaseChooses()
@@ -215,29 +221,35 @@ private slots:
         QCOMPARE(change.count(), 0);
     }
 
-    void holdingBelowScrollsForward()
+    void holdingOutsideScrolls_data()
     {
+        QTest::addColumn<int>("pointer");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("below the list: later months") << 2500 << 1;
+        QTest::newRow("above the list: earlier months") << -10 << -1;
+    }
+
+    void holdingOutsideScrolls()
+    {
+        QFETCH(int, pointer);
+        QFETCH(int, direction);
         Fixture f;
         f.openList();
-        f.dragTo(2500);
+        const int start = f.centre();
+        f.dragTo(pointer);
         QVERIFY(f.timer()->isActive());
         QCOMPARE(f.timer()->interval(), 70);
-        QTRY_COMPARE(f.selector.listMonthTexts().at(3), QStringLiteral("3,2024"));
+        QCOMPARE(f.selector.highlightedRow(), -1);
+        QTRY_VERIFY((f.centre() - start) * direction > 0);
+
         // Back into the list: the scrolling stops and the row under the pointer lights up.
         f.dragTo(255);
         QVERIFY(!f.timer()->isActive());
         QCOMPARE(f.selector.highlightedRow(), 1);
         const QString chosen = f.selector.listMonthTexts().at(1);
+        QVERIFY(chosen != QStringLiteral("11,2023"));
         f.release();
         QCOMPARE(QStringLiteral("%1,%2").arg(f.selector.currentMonth()).arg(f.selector.currentYear()), chosen);
-    }
-
-    void holdingAboveScrollsBack()
-    {
-        Fixture f;
-        f.openList();
-        f.dragTo(-10);
-        QTRY_COMPARE(f.selector.listMonthTexts().at(3), QStringLiteral("11,2023"));
     }
 
     void scrollingStopsAtTheEndsOfTheRange_data()

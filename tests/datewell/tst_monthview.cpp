@@ -6,6 +6,7 @@
 #include "datewell/pMonthSelector.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -358,6 +359,35 @@ private slots:
         other.show();
         QTRY_VERIFY(!host.control->isPopupOpen());
         QVERIFY(!host.picPopup()->isVisible());
+    }
+
+    void monthListInsideThePanel()
+    {
+        CalendarHost host;
+        QVERIFY(host.ready);
+        host.control->setValue(QDate(2024, 1, 20));
+        open(host);
+        pMonthSelector* months = selector(host);
+        QTest::mousePress(months->findChild<QLabel*>(QStringLiteral("lblMain")), Qt::LeftButton);
+        QVERIFY(months->isListOpen());
+        // The panel's status check leaves it open while its own month list is up.
+        QTest::qWait(250);
+        QVERIFY(host.control->isPopupOpen());
+
+        QWidget* list = months->findChild<QWidget*>(QStringLiteral("picPopup"));
+        const QPointF row5(10, Utils::TwipsToPixelsY(list, 5 * 255));
+        QMouseEvent move(QEvent::MouseMove, row5, list->mapToGlobal(row5), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(list, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, row5, list->mapToGlobal(row5), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(list, &release);
+        QVERIFY(!months->isListOpen());
+        QTest::qWait(250);
+        QVERIFY(host.control->isPopupOpen());
+        // March 2024 is shown; the value stays.
+        QCOMPARE(host.cell(5)->property("date").toDate(), QDate(2024, 3, 1));
+        QCOMPARE(host.control->value().toDate(), QDate(2024, 1, 20));
     }
 
     void placement()
