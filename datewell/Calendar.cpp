@@ -163,6 +163,8 @@ Calendar::Calendar(QWidget* parent)
     : QFrame(parent), d(std::make_unique<CalendarPrivate>(this))
 {
     setObjectName(QStringLiteral("Calendar"));
+    // One text line high, as wide as the host makes it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     d->buildControl();
     d->buildPopup();
     d->setWeekdayHeaders();

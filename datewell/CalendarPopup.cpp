@@ -39,7 +39,10 @@ void CalendarPrivate::buildPopup()
 {
     // A top-level pop-up: it takes the keyboard while open and closes when the user clicks
     // elsewhere; a press on the drop button then only closes it instead of opening it again.
-    picPopup = new QWidget(q, Qt::Popup);
+    auto* panel = new QFrame(q, Qt::Popup);
+    panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    panel->setLineWidth(1);
+    picPopup = panel;
     picPopup->setObjectName(QStringLiteral("picPopup"));
     picPopup->setAttribute(Qt::WA_NoMouseReplay);
     picPopup->setAccessibleName(QObject::tr("Month calendar"));
