@@ -10,6 +10,7 @@
 #include "storage/sheet/SheetComponent.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -280,8 +281,10 @@ private slots:
         TestEnvironment env;
         Prepare(env);
         AddWeeks(env, {kWeek});
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
         RecordingMainWindow main(QStringLiteral("9/24/2001")); // the label's slashes name the same sheet
         ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), true, main);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own text"));
         QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("File Save"), vbInformation,
                                              QStringLiteral("Your lesson has been saved"))});
 
