@@ -225,6 +225,36 @@ QByteArray otherWritersStream()
     return b.stream();
 }
 
+// A workbook whose shared string table is split across CONTINUE records at every awkward point:
+// inside the characters (with a change of width), before a string's formatting runs and inside its
+// phonetic data (no flag byte there), and right after a string's header.
+QByteArray splitStringsStream()
+{
+    StreamBuilder b;
+    b.record(biff::kBof, bof(biff::kBofGlobals));
+    b.record(biff::kFont, font(200, false, false, 0x7FFF, "Arial"));
+    for (int i = 0; i < 16; ++i)
+        b.record(biff::kXf, xf(0, 0x20, 0, 0, 0x20C0));
+    const qsizetype sheetOffset = b.position() + 4;
+    b.record(biff::kBoundSheet, le32(0) + char(0) + char(0) + char(6) + char(0) + "Splits");
+    // String 0: "abcdef", rich text with one run; "abc" one byte per character, "def" in UTF-16.
+    b.record(biff::kSst, le32(3) + le32(3) + le16(6) + char(0x08) + le16(1) + "abc");
+    b.record(biff::kContinue, QByteArray(1, char(1)) + QByteArray::fromHex("640065006600"));
+    // The run (runs are never cut in two), then string 1: "xyz" with four bytes of phonetic data,
+    // split 2 + 2.
+    b.record(biff::kContinue, le16(0) + le16(0) + le16(3) + char(0x04) + le32(4) + "xyz" + QByteArray(2, 'P'));
+    // The rest of the phonetic data, then only the header of string 2.
+    b.record(biff::kContinue, QByteArray(2, 'P') + le16(2) + char(0));
+    b.record(biff::kContinue, QByteArray(1, char(1)) + QByteArray::fromHex("a903c903"));
+    b.record(biff::kEof, {});
+    b.patchU32(sheetOffset, quint32(b.position()));
+    b.record(biff::kBof, bof(biff::kBofWorksheet));
+    for (quint32 i = 0; i < 3; ++i)
+        b.record(biff::kLabelSst, cellHeader(quint16(i), 0, 15) + le32(i));
+    b.record(biff::kEof, {});
+    return b.stream();
+}
+
 } // namespace
 
 class TestXlsRead : public QObject
@@ -237,6 +267,9 @@ private slots:
     void gnumericWorkbookDetails();
     void libreOfficeWorkbookDetails();
     void recordsOfOtherWritersAreRead();
+    void sharedStringsSplitAnywhereAreJoined();
+    void otherWorkbookStreamNamesAreRead_data();
+    void otherWorkbookStreamNamesAreRead();
     void xlsdumpPrintsTheWorkbook();
     void xlsdumpRewriteKeepsWhatXlrdSees_data();
     void xlsdumpRewriteKeepsWhatXlrdSees();
@@ -358,6 +391,39 @@ void TestXlsRead::recordsOfOtherWritersAreRead()
     const ToolResult xlrd = XlrdDump(path, true);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, DumpWorkbook(workbook, true));
+}
+
+void TestXlsRead::sharedStringsSplitAnywhereAreJoined()
+{
+    const QByteArray file = ole2::WrapWorkbookStream(splitStringsStream());
+    const Workbook workbook = ReadWorkbookFromMemory(file);
+    const QString expected = QStringLiteral("sheet\tSplits\nA1\tabcdef\nA2\txyz\nA3\t\u03A9\u03C9\n");
+    QCOMPARE(DumpWorkbook(workbook, false), expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("splits.xls"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    const ToolResult xlrd = XlrdDump(path, false);
+    QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
+    QCOMPARE(xlrd.out, expected);
+}
+
+void TestXlsRead::otherWorkbookStreamNamesAreRead_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("Workbook") << QByteArray("Workbook");
+    QTest::newRow("WORKBOOK") << QByteArray("WORKBOOK");
+    QTest::newRow("workbook") << QByteArray("workbook");
+}
+
+void TestXlsRead::otherWorkbookStreamNamesAreRead()
+{
+    QFETCH(QByteArray, name);
+    const Workbook workbook = ReadWorkbookFromMemory(compoundFileWith(name.constData(), sampleStream()));
+    QCOMPARE(DumpWorkbook(workbook, true), DumpWorkbook(SampleWorkbook(), true));
 }
 
 void TestXlsRead::xlsdumpPrintsTheWorkbook()
