@@ -45,6 +45,17 @@ void writeCell(ByteWriter& w, const CellPlan& cell)
         w.u32(cell.sst);
         return;
     case CellPlan::Kind::Number: {
+        if (!std::isfinite(cell.number)) {
+            // A spreadsheet has no infinite or undefined numbers: it shows the #NUM! error.
+            w.u16(kBoolErr);
+            w.u16(8);
+            w.u16(cell.row);
+            w.u16(cell.col);
+            w.u16(cell.xf);
+            w.u8(0x24);
+            w.u8(1);
+            return;
+        }
         quint32 rk;
         if (encodeRk(cell.number, &rk)) {
             w.u16(kRk);

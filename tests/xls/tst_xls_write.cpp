@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <limits>
 
 using namespace xls;
 using namespace xlstest;
@@ -93,6 +94,7 @@ private slots:
     void numbersKeepTheirValue_data();
     void numbersKeepTheirValue();
     void emptyTextIsAnEmptyCell();
+    void numbersThatAreNotFiniteBecomeErrors();
     void invalidWorkbooksAreRefused_data();
     void invalidWorkbooksAreRefused();
     void failedSaveLeavesPreviousFileWhole_data();
@@ -329,6 +331,31 @@ void TestXlsWrite::emptyTextIsAnEmptyCell()
     QVERIFY(read);
     QCOMPARE(int(read->kind), int(Cell::Kind::Empty));
     QVERIFY(read->format.wrap);
+}
+
+void TestXlsWrite::numbersThatAreNotFiniteBecomeErrors()
+{
+    Workbook workbook;
+    Sheet sheet;
+    sheet.name = QStringLiteral("S");
+    const double values[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (int i = 0; i < 3; ++i) {
+        Cell& cell = sheet.cellAt(i, 0);
+        cell.kind = Cell::Kind::Number;
+        cell.number = values[i];
+        cell.text = GeneralNumberText(values[i]);
+    }
+    workbook.sheets.append(sheet);
+    const QByteArray bytes = WriteWorkbookToMemory(workbook);
+    const QString expected = QStringLiteral("sheet\tS\nA1\t#NUM!\nA2\t#NUM!\nA3\t#NUM!\n");
+    QCOMPARE(DumpWorkbook(ReadWorkbookFromMemory(bytes), false), expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("errors.xls"));
+    writeFile(path, bytes);
+    const ToolResult xlrd = XlrdDump(path, false);
+    QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
+    QCOMPARE(xlrd.out, expected);
 }
 
 void TestXlsWrite::invalidWorkbooksAreRefused_data()
