@@ -331,6 +331,10 @@ void StreamReader::readSheet(const SheetEntry& entry, Sheet* sheet)
         case kEof:
             return;
         case kBof:
+            // Only charts are embedded in a worksheet; any other BOF means this sheet lost its end.
+            requireSize(record, 4, "BOF");
+            if (u16At(record.data + 2) != kBofChart)
+                damaged(QStringLiteral("%1 has no end-of-file record").arg(where));
             nested = 1;
             break;
         case kLabelSst: {

@@ -94,6 +94,7 @@ constexpr quint16 kBiff8Version = 0x0600;
 constexpr quint16 kBiff5Version = 0x0500;
 constexpr quint16 kBofGlobals = 0x0005;
 constexpr quint16 kBofWorksheet = 0x0010;
+constexpr quint16 kBofChart = 0x0020;
 
 inline quint16 u16At(const char* p)
 {

@@ -546,6 +546,14 @@ void TestXlsRead::damagedRecordsAreRefused_data()
         c = char(random.bounded(256));
     QTest::newRow("garbage stream") << ole2::WrapWorkbookStream(garbage) << "damaged";
 
+    QByteArray noSheetEnd = stream;
+    // The first sheet's EOF becomes a BOF of another worksheet: the sheet never ends.
+    const qsizetype secondBoundSheet = findRecord(stream, biff::kBoundSheet, 1);
+    const qsizetype secondSheet = qsizetype(biff::u32At(stream.constData() + secondBoundSheet + 4));
+    noSheetEnd.remove(secondSheet - 4, 4);
+    noSheetEnd.insert(secondSheet - 4, QByteArray::fromHex("0908100000061000bb0dcc070000000006000000"));
+    QTest::newRow("sheet without its end") << ole2::WrapWorkbookStream(noSheetEnd) << "no end-of-file record";
+
     QByteArray newer = stream;
     newer[4] = char(0x00);
     newer[5] = char(0x07);
