@@ -463,6 +463,28 @@ private slots:
         users->Quit();
     }
 
+    void saveThroughAnInstanceHoldingAnOlderCopyKeepsNewerWeeks()
+    {
+        TestEnvironment env;
+        Prepare(env);
+        AddWeeks(env, {kWeek});
+        auto users = sheet::Application::Create();
+        users->Workbooks().Open(LessonsPath(env));
+        AddWeeks(env, {kOtherWeek}); // written after that instance read the file
+
+        RecordingMainWindow main(kWeek);
+        ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), false, main);
+        QCOMPARE(Boxes(env), QStringList());
+        const QStringList dump = XlsReadBack(LessonsPath(env));
+        QCOMPARE(XlsSheetNames(dump), (QStringList{kOtherWeek, kWeek}));
+        QCOMPARE(XlsCellLine(dump, kWeek, QStringLiteral("B10")), QStringLiteral("B10\tQuiz"));
+        // The workbook was open there before the save, so it stays open there.
+        QVERIFY(users->Running());
+        QCOMPARE(users->Workbooks().Count(), 1);
+        QCOMPARE(users->ActiveWorkbook().Sheets().Count(), 2);
+        users->Quit();
+    }
+
     void saveAsksWhenAnotherProgramHasTheWorkbookOpen_data()
     {
         QTest::addColumn<int>("answer");
