@@ -47,15 +47,16 @@ Sheet weekSheet(int week)
                 cell.text = col == 0 ? QString() : QStringLiteral("Class %1\n%2:00").arg(col).arg(7 + col);
             } else {
                 cell.format = lesson;
-                cell.text = col == 0 ? QString::fromLatin1(kDays[row - 5])
-                                     : QStringLiteral("Week %1: chapter %2, pages %3-%4\nGroup work\nHomework: "
-                                                      "exercises %5 to %6")
-                                           .arg(week)
-                                           .arg(col)
-                                           .arg(row * 10)
-                                           .arg(row * 10 + 9)
-                                           .arg(col)
-                                           .arg(col + week % 7);
+                cell.text = col == 0
+                                ? QString::fromLatin1(kDays[row - 5])
+                                : QStringLiteral("Week %1: chapter %2, pages %3-%4\nGroup work\nHomework: "
+                                                 "exercises %5 to %6")
+                                      .arg(week)
+                                      .arg(col)
+                                      .arg(row * 10)
+                                      .arg(row * 10 + 9)
+                                      .arg(col)
+                                      .arg(col + week % 7);
             }
         }
     }

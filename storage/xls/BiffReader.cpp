@@ -3,6 +3,7 @@
 // with an XlsError rather than with a workbook that silently lacks data.
 
 #include "storage/xls/BiffReader.h"
+
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Palette.h"
 #include "storage/xls/RecordCursor.h"
@@ -114,10 +115,7 @@ double decodeRk(quint32 rk)
 class StreamReader
 {
 public:
-    explicit StreamReader(const QByteArray& stream)
-        : m_stream(stream)
-    {
-    }
+    explicit StreamReader(const QByteArray& stream) : m_stream(stream) {}
 
     Workbook read();
 
@@ -151,11 +149,13 @@ void checkBof(const Record& record, quint16 expectedType, const QString& where)
     const quint16 version = u16At(record.data);
     if (version != kBiff8Version) {
         if (version == kBiff5Version || version < kBiff5Version) {
-            throw XlsError(QStringLiteral("The file was saved in an old Excel format (Excel 5.0/95 or older); only "
-                                          "Excel 97-2003 workbooks can be read."));
+            throw XlsError(
+                QStringLiteral("The file was saved in an old Excel format (Excel 5.0/95 or older); only "
+                               "Excel 97-2003 workbooks can be read."));
         }
-        throw XlsError(QStringLiteral("The file is not an Excel 97-2003 workbook (unknown BIFF version 0x%1).")
-                           .arg(version, 4, 16, QLatin1Char('0')));
+        throw XlsError(
+            QStringLiteral("The file is not an Excel 97-2003 workbook (unknown BIFF version 0x%1).")
+                .arg(version, 4, 16, QLatin1Char('0')));
     }
     if (u16At(record.data + 2) != expectedType)
         damaged(QStringLiteral("%1 is not of the kind the workbook says").arg(where));
@@ -342,7 +342,8 @@ void StreamReader::readSheet(const SheetEntry& entry, Sheet* sheet)
             const quint32 index = u32At(record.data + 6);
             if (index >= quint32(m_strings.size()))
                 damaged(QStringLiteral("a text cell of %1 refers to a missing shared text").arg(where));
-            setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4), m_strings[index]);
+            setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
+                    m_strings[index]);
             break;
         }
         case kLabel:
@@ -351,7 +352,8 @@ void StreamReader::readSheet(const SheetEntry& entry, Sheet* sheet)
             ContinuedData data;
             data.append(record.data + 6, record.size - 6);
             cursor.takeContinues(&data);
-            setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4), data.unicodeString());
+            setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
+                    data.unicodeString());
             break;
         }
         case kNumber:
@@ -479,8 +481,8 @@ Workbook StreamReader::read()
     }
     if (workbook.sheets.isEmpty())
         damaged(QStringLiteral("it holds no worksheet"));
-    const bool activeIsWorksheet = m_activeTab >= 0 && size_t(m_activeTab) < m_sheets.size()
-        && m_sheets[size_t(m_activeTab)].worksheet;
+    const bool activeIsWorksheet =
+        m_activeTab >= 0 && size_t(m_activeTab) < m_sheets.size() && m_sheets[size_t(m_activeTab)].worksheet;
     workbook.activeSheet = activeIsWorksheet ? worksheetsBeforeActive : 0;
     return workbook;
 }

@@ -34,12 +34,14 @@ void validate(const Workbook& workbook)
     QSet<QString> names;
     for (const Sheet& sheet : workbook.sheets) {
         if (sheet.name.isEmpty() || sheet.name.size() > 31)
-            throw XlsError(QStringLiteral("The sheet name \"%1\" must have 1 to 31 characters.").arg(sheet.name));
+            throw XlsError(
+                QStringLiteral("The sheet name \"%1\" must have 1 to 31 characters.").arg(sheet.name));
         static const QString kForbidden = QStringLiteral("[]:*?/\\");
         for (QChar c : sheet.name) {
             if (kForbidden.contains(c) || c.unicode() < 0x20)
-                throw XlsError(QStringLiteral("The sheet name \"%1\" holds a character a sheet name cannot hold.")
-                                   .arg(sheet.name));
+                throw XlsError(
+                    QStringLiteral("The sheet name \"%1\" holds a character a sheet name cannot hold.")
+                        .arg(sheet.name));
         }
         const QString folded = sheet.name.toCaseFolded();
         if (names.contains(folded))
@@ -84,9 +86,10 @@ void StreamWriter::planSheets(const Workbook& workbook)
         plan.cells.reserve(sheet.cells.size());
         for (const auto& [pos, cell] : sheet.cells) {
             if (pos.row < 0 || pos.row >= kMaxRows || pos.col < 0 || pos.col >= kMaxColumns) {
-                throw XlsError(QStringLiteral("The sheet \"%1\" has a cell outside the 65536 rows and 256 columns "
-                                              "an Excel 97-2003 workbook can hold.")
-                                   .arg(sheet.name));
+                throw XlsError(
+                    QStringLiteral("The sheet \"%1\" has a cell outside the 65536 rows and 256 columns "
+                                   "an Excel 97-2003 workbook can hold.")
+                        .arg(sheet.name));
             }
             // Neighbouring cells mostly share their format: compare before hashing.
             if (!lastFormat || !(*lastFormat == cell.format)) {
@@ -99,9 +102,10 @@ void StreamWriter::planSheets(const Workbook& workbook)
                 p.number = cell.number;
             } else if (cell.kind == Cell::Kind::Text && !cell.text.isEmpty()) {
                 if (cell.text.size() > kMaxCellText) {
-                    throw XlsError(QStringLiteral("The cell %1 of sheet \"%2\" holds more than %3 characters.")
-                                       .arg(CellAddress(pos.row, pos.col), sheet.name)
-                                       .arg(kMaxCellText));
+                    throw XlsError(
+                        QStringLiteral("The cell %1 of sheet \"%2\" holds more than %3 characters.")
+                            .arg(CellAddress(pos.row, pos.col), sheet.name)
+                            .arg(kMaxCellText));
                 }
                 // One lookup per text: the slot holds the string's index + 1, 0 for a new text.
                 quint32& slot = m_stringIndex[cell.text];
@@ -210,7 +214,8 @@ void StreamWriter::writeGlobals(const Workbook& workbook, std::vector<qsizetype>
         w.u32(0); // the sheet's BOF position, patched once known
         w.u8(0);  // visible
         w.u8(0);  // worksheet
-        const bool wide = std::any_of(sheet.name.begin(), sheet.name.end(), [](QChar c) { return c.unicode() > 0xFF; });
+        const bool wide =
+            std::any_of(sheet.name.begin(), sheet.name.end(), [](QChar c) { return c.unicode() > 0xFF; });
         w.u8(quint8(sheet.name.size()));
         w.u8(wide ? 1 : 0);
         for (QChar c : sheet.name) {
@@ -268,14 +273,16 @@ void WriteWorkbook(const Workbook& workbook, const QString& path)
     // the target only when everything was written: a failed save leaves the previous file whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw XlsError(QStringLiteral("The workbook cannot be saved as \"%1\": %2").arg(path, file.errorString()));
+        throw XlsError(
+            QStringLiteral("The workbook cannot be saved as \"%1\": %2").arg(path, file.errorString()));
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw XlsError(QStringLiteral("The workbook could not be written to \"%1\": %2").arg(path, reason));
     }
     if (!file.commit())
-        throw XlsError(QStringLiteral("The workbook could not be saved as \"%1\": %2").arg(path, file.errorString()));
+        throw XlsError(
+            QStringLiteral("The workbook could not be saved as \"%1\": %2").arg(path, file.errorString()));
 }
 
 } // namespace xls

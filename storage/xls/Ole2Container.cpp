@@ -9,7 +9,6 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
-
 #include <memory>
 
 namespace xls::ole2 {
@@ -24,8 +23,7 @@ struct GObjectUnref
             g_object_unref(object);
     }
 };
-template<typename T>
-using GPtr = std::unique_ptr<T, GObjectUnref>;
+template <typename T> using GPtr = std::unique_ptr<T, GObjectUnref>;
 
 struct GErrorFree
 {
@@ -60,7 +58,8 @@ void silenceContainerLogs()
         for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils"})
             g_log_set_handler(domain, levels, ignoreLog, nullptr);
         // Some of libgsf's warnings carry no domain; nothing else in the program logs through GLib.
-        g_log_set_handler(nullptr, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), ignoreLog, nullptr);
+        g_log_set_handler(nullptr, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), ignoreLog,
+                          nullptr);
         return true;
     }();
     (void)silenced;
@@ -84,10 +83,12 @@ QByteArray ReadWorkbookStream(const QByteArray& file)
     GPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &rawError));
     std::unique_ptr<GError, GErrorFree> error(rawError);
     if (!root) {
-        const QString detail = error ? QStringLiteral(" (%1)").arg(QString::fromUtf8(error->message)) : QString();
+        const QString detail =
+            error ? QStringLiteral(" (%1)").arg(QString::fromUtf8(error->message)) : QString();
         if (IsCompoundFile(file)) {
             throw XlsError(
-                QStringLiteral("The file is damaged: its compound document structure cannot be read%1.").arg(detail));
+                QStringLiteral("The file is damaged: its compound document structure cannot be read%1.")
+                    .arg(detail));
         }
         throw XlsError(QStringLiteral("The file is not an Excel 97-2003 workbook%1.").arg(detail));
     }
@@ -95,8 +96,8 @@ QByteArray ReadWorkbookStream(const QByteArray& file)
     if (!stream) {
         GPtr<GsfInput> old(childByNames(root.get(), kOldBookNames, 3));
         if (old) {
-            throw XlsError(QStringLiteral(
-                "The file was saved in an old Excel format (Excel 5.0/95); only Excel 97-2003 workbooks can be read."));
+            throw XlsError(QStringLiteral("The file was saved in an old Excel format (Excel 5.0/95); only "
+                                          "Excel 97-2003 workbooks can be read."));
         }
         throw XlsError(QStringLiteral("The file is not an Excel workbook: it has no Workbook stream."));
     }
@@ -104,8 +105,7 @@ QByteArray ReadWorkbookStream(const QByteArray& file)
     if (size < 0 || size > gsf_off_t(file.size()))
         throw XlsError(QStringLiteral("The file is damaged: its Workbook stream is larger than the file."));
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (size > 0
-        && !gsf_input_read(stream.get(), size_t(size), reinterpret_cast<guint8*>(bytes.data()))) {
+    if (size > 0 && !gsf_input_read(stream.get(), size_t(size), reinterpret_cast<guint8*>(bytes.data()))) {
         throw XlsError(QStringLiteral("The file is damaged: its Workbook stream cannot be read completely."));
     }
     return bytes;
@@ -118,8 +118,8 @@ QByteArray WrapWorkbookStream(const QByteArray& stream)
     if (!root)
         throw XlsError(QStringLiteral("The workbook could not be written: no compound document."));
     GPtr<GsfOutput> child(gsf_outfile_new_child(root.get(), "Workbook", FALSE));
-    bool written = child
-        && gsf_output_write(child.get(), size_t(stream.size()), reinterpret_cast<const guint8*>(stream.constData()));
+    bool written = child && gsf_output_write(child.get(), size_t(stream.size()),
+                                             reinterpret_cast<const guint8*>(stream.constData()));
     written = child && gsf_output_close(child.get()) && written;
     child.reset();
     written = gsf_output_close(GSF_OUTPUT(root.get())) && written;

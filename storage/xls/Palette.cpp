@@ -35,10 +35,7 @@ int channelDistance(Rgb a, Rgb b)
 
 } // namespace
 
-Palette::Palette()
-    : m_slots(kDefaultSlots)
-{
-}
+Palette::Palette() : m_slots(kDefaultSlots) {}
 
 Palette Palette::forColors(const std::vector<Rgb>& colors)
 {

@@ -10,9 +10,7 @@ void damaged(const QString& what)
 }
 
 RecordCursor::RecordCursor(const QByteArray& stream, qsizetype start)
-    : m_data(stream.constData())
-    , m_size(stream.size())
-    , m_pos(start)
+    : m_data(stream.constData()), m_size(stream.size()), m_pos(start)
 {
 }
 

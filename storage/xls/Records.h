@@ -103,8 +103,8 @@ inline quint16 u16At(const char* p)
 
 inline quint32 u32At(const char* p)
 {
-    return quint32(quint8(p[0])) | (quint32(quint8(p[1])) << 8) | (quint32(quint8(p[2])) << 16)
-        | (quint32(quint8(p[3])) << 24);
+    return quint32(quint8(p[0])) | (quint32(quint8(p[1])) << 8) | (quint32(quint8(p[2])) << 16) |
+           (quint32(quint8(p[3])) << 24);
 }
 
 inline double doubleAt(const char* p)
@@ -119,10 +119,7 @@ inline double doubleAt(const char* p)
 class ByteWriter
 {
 public:
-    explicit ByteWriter(QByteArray& out)
-        : m_out(out)
-    {
-    }
+    explicit ByteWriter(QByteArray& out) : m_out(out) {}
 
     void u8(quint8 v) { m_out.append(char(v)); }
     void u16(quint16 v)

@@ -124,9 +124,10 @@ QList<QString> ReadSharedStrings(ContinuedData& data)
     strings.reserve(qsizetype(std::min<quint32>(unique, 1u << 16)));
     for (quint32 i = 0; i < unique; ++i) {
         if (data.atEnd()) {
-            throw XlsError(QStringLiteral("The file is damaged: its shared string table holds %1 of %2 texts.")
-                               .arg(i)
-                               .arg(unique));
+            throw XlsError(
+                QStringLiteral("The file is damaged: its shared string table holds %1 of %2 texts.")
+                    .arg(i)
+                    .arg(unique));
         }
         strings.append(data.unicodeString());
     }
@@ -139,7 +140,8 @@ SstIndex WriteSharedStrings(QByteArray& out, const QList<QString>& strings, quin
     SstIndex index;
     // EXTSST must fit in one record: at most (8224 - 2) / 8 buckets.
     constexpr qsizetype kMaxBuckets = (kMaxRecordData - 2) / 8;
-    index.stringsPerBucket = quint16(std::max<qsizetype>(8, (strings.size() + kMaxBuckets - 1) / kMaxBuckets));
+    index.stringsPerBucket =
+        quint16(std::max<qsizetype>(8, (strings.size() + kMaxBuckets - 1) / kMaxBuckets));
 
     qsizetype headerAt = w.position();
     qsizetype lengthAt = w.beginRecord(kSst);

@@ -84,7 +84,8 @@ void writeCell(ByteWriter& w, const CellPlan& cell)
     }
 }
 
-void writeRowBlock(ByteWriter& w, const SheetPlan& plan, size_t first, size_t last, std::vector<quint32>* dbCells)
+void writeRowBlock(ByteWriter& w, const SheetPlan& plan, size_t first, size_t last,
+                   std::vector<quint32>* dbCells)
 {
     const qsizetype firstRowAt = w.position();
     for (size_t r = first; r < last; ++r) {
@@ -182,11 +183,11 @@ void WriteSheet(QByteArray& out, const Sheet& sheet, const SheetPlan& plan, bool
     w.simple(kHCenter, 0);
     w.simple(kVCenter, 0);
     at = w.beginRecord(kSetup);
-    w.u16(0);   // paper size: printer default
-    w.u16(255); // scale
-    w.u16(1);   // first page number
-    w.u16(1);   // fit width
-    w.u16(1);   // fit height
+    w.u16(0);      // paper size: printer default
+    w.u16(255);    // scale
+    w.u16(1);      // first page number
+    w.u16(1);      // fit width
+    w.u16(1);      // fit height
     w.u16(0x0004); // printer fields not initialised
     w.u16(0);
     w.u16(0);
@@ -207,8 +208,8 @@ void WriteSheet(QByteArray& out, const Sheet& sheet, const SheetPlan& plan, bool
         const double width = it->second;
         int lastColumn = first;
         ++it;
-        while (it != sheet.columnWidths.end() && it->first == lastColumn + 1 && it->first < kMaxColumns
-               && it->second == width) {
+        while (it != sheet.columnWidths.end() && it->first == lastColumn + 1 && it->first < kMaxColumns &&
+               it->second == width) {
             lastColumn = it->first;
             ++it;
         }

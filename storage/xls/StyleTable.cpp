@@ -111,7 +111,8 @@ quint16 StyleTable::xfFor(const CellFormat& format)
         return it->second;
     // Excel 97-2003 holds about 4000 cell formats per workbook; readers refuse more.
     if (m_formats.size() >= kMaxCellFormats)
-        throw XlsError(QStringLiteral("The workbook uses more than %1 different cell formats.").arg(kMaxCellFormats));
+        throw XlsError(
+            QStringLiteral("The workbook uses more than %1 different cell formats.").arg(kMaxCellFormats));
     const quint16 xf = quint16(kDefaultCellXf + 1 + m_formats.size());
     m_formats.push_back(format);
     m_index.emplace(format, xf);
@@ -173,7 +174,8 @@ void StyleTable::writeFonts(QByteArray& out, const std::vector<Font>& fonts, con
         w.u16(quint16(std::clamp(std::lround(font.size * 20), 20L, 8191L)));
         // Bit 0 repeats the weight; several readers look only at it.
         w.u16(quint16((font.bold ? 0x01 : 0) | (font.italic ? 0x02 : 0)));
-        w.u16(font.color == 0x000000 ? quint16(Palette::kAutomaticFont) : quint16(palette.indexOf(font.color)));
+        w.u16(font.color == 0x000000 ? quint16(Palette::kAutomaticFont)
+                                     : quint16(palette.indexOf(font.color)));
         w.u16(font.bold ? 700 : 400);
         w.u16(0); // no super/subscript
         w.u8(0);  // no underline
@@ -189,7 +191,8 @@ void StyleTable::writeFonts(QByteArray& out, const std::vector<Font>& fonts, con
         writeFont(fonts[i]);
 }
 
-void StyleTable::writeXfs(QByteArray& out, const std::vector<quint16>& fontIndexes, const Palette& palette) const
+void StyleTable::writeXfs(QByteArray& out, const std::vector<quint16>& fontIndexes,
+                          const Palette& palette) const
 {
     ByteWriter w(out);
     constexpr quint16 kStyleXf = 0xFFF5;
@@ -209,14 +212,18 @@ void StyleTable::writeXfs(QByteArray& out, const std::vector<quint16>& fontIndex
         const CellFormat& f = m_formats[i];
         const quint8 alignment =
             quint8(horizontalCode(f.halign) | (f.wrap ? 0x08 : 0) | (verticalCode(f.valign) << 4));
-        const quint32 borders = quint32(f.left.style) | (quint32(f.right.style) << 4) | (quint32(f.top.style) << 8)
-            | (quint32(f.bottom.style) << 12) | (borderColor(f.left) << 16) | (borderColor(f.right) << 23);
+        const quint32 borders = quint32(f.left.style) | (quint32(f.right.style) << 4) |
+                                (quint32(f.top.style) << 8) | (quint32(f.bottom.style) << 12) |
+                                (borderColor(f.left) << 16) | (borderColor(f.right) << 23);
         const quint32 fillPattern = f.fill ? 1 : 0;
-        const quint32 bordersAndPattern = borderColor(f.top) | (borderColor(f.bottom) << 7) | (fillPattern << 26);
+        const quint32 bordersAndPattern =
+            borderColor(f.top) | (borderColor(f.bottom) << 7) | (fillPattern << 26);
         // A solid fill shows its pattern colour.
-        const quint16 fill = f.fill ? quint16(palette.indexOf(*f.fill) | (Palette::kSystemBackground << 7)) : kNoFill;
+        const quint16 fill =
+            f.fill ? quint16(palette.indexOf(*f.fill) | (Palette::kSystemBackground << 7)) : kNoFill;
         // Every attribute group is the XF's own (0xFC), not inherited from the Normal style.
-        writeXfRecord(w, fontIndexes[i], kLockedUnderNormal, alignment, 0xFC, borders, bordersAndPattern, fill);
+        writeXfRecord(w, fontIndexes[i], kLockedUnderNormal, alignment, 0xFC, borders, bordersAndPattern,
+                      fill);
     }
 }
 

@@ -77,11 +77,24 @@ QString hundredths(double value)
 QString BorderStyleName(BorderStyle style)
 {
     static const char* const kNames[] = {
-        "none", "thin", "medium", "dashed", "dotted", "thick", "double", "hair", "mediumDashed", "dashDot",
-        "mediumDashDot", "dashDotDot", "mediumDashDotDot", "slantedDashDot",
+        "none",
+        "thin",
+        "medium",
+        "dashed",
+        "dotted",
+        "thick",
+        "double",
+        "hair",
+        "mediumDashed",
+        "dashDot",
+        "mediumDashDot",
+        "dashDotDot",
+        "mediumDashDotDot",
+        "slantedDashDot",
     };
     const int index = int(style);
-    return index >= 0 && index < int(std::size(kNames)) ? QString::fromLatin1(kNames[index]) : QStringLiteral("none");
+    return index >= 0 && index < int(std::size(kNames)) ? QString::fromLatin1(kNames[index])
+                                                        : QStringLiteral("none");
 }
 
 QString FormatDescription(const CellFormat& format)
@@ -91,12 +104,14 @@ QString FormatDescription(const CellFormat& format)
         font += QStringLiteral(",bold");
     if (format.font.italic)
         font += QStringLiteral(",italic");
-    const QString fill =
-        format.fill ? QStringLiteral("%1").arg(*format.fill, 6, 16, QLatin1Char('0')).toUpper() : QStringLiteral("none");
+    const QString fill = format.fill
+                             ? QStringLiteral("%1").arg(*format.fill, 6, 16, QLatin1Char('0')).toUpper()
+                             : QStringLiteral("none");
     return QStringLiteral("%1 fill=%2 wrap=%3 halign=%4 valign=%5 border=%6,%7,%8,%9")
         .arg(font, fill, format.wrap ? QStringLiteral("1") : QStringLiteral("0"), halignName(format.halign),
-             valignName(format.valign), BorderStyleName(format.left.style), BorderStyleName(format.right.style),
-             BorderStyleName(format.top.style), BorderStyleName(format.bottom.style));
+             valignName(format.valign), BorderStyleName(format.left.style),
+             BorderStyleName(format.right.style), BorderStyleName(format.top.style),
+             BorderStyleName(format.bottom.style));
 }
 
 QString DumpWorkbook(const Workbook& workbook, bool withFormats)

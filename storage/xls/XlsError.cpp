@@ -2,10 +2,7 @@
 
 namespace xls {
 
-XlsError::XlsError(const QString& message)
-    : std::runtime_error(message.toStdString())
-{
-}
+XlsError::XlsError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 QString XlsError::message() const
 {

@@ -153,7 +153,7 @@ Workbook SampleWorkbook()
     text(5, 1, QStringLiteral("Fractions\nPage 12\n\nHomework: 1-10"), lesson);
     text(5, 2, QStringLiteral("tab\there, back\\slash, \"quotes\""), lesson);
     text(6, 1, QStringLiteral("Fractions\nPage 12\n\nHomework: 1-10"), lesson); // shared text
-    plan.cellAt(7, 1).format = lesson;                                        // formatted, empty
+    plan.cellAt(7, 1).format = lesson;                                          // formatted, empty
     plan.columnWidths = {{1, 20}, {2, 14}, {3, 14}, {10, 28.5}};
     plan.rowHeights = {{4, 30}, {5, 60.75}, {40, 12.75}};
     workbook.sheets.append(plan);

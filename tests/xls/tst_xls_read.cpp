@@ -1,8 +1,7 @@
 // Workbooks written by other programs read exactly; damaged files refused with a clear XlsError.
 
-#include "XlsTestSupport.h"
-
 #include "TestEnvironment.h"
+#include "XlsTestSupport.h"
 #include "storage/xls/BiffReader.h"
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Records.h"
@@ -79,12 +78,12 @@ QByteArray compoundFileWith(const char* streamName, const QByteArray& data)
     g_object_unref(child);
     gsf_output_close(GSF_OUTPUT(root));
     g_object_unref(root);
-    const QByteArray bytes(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink))),
-                           qsizetype(gsf_output_size(sink)));
+    const QByteArray bytes(
+        reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink))),
+        qsizetype(gsf_output_size(sink)));
     g_object_unref(sink);
     return bytes;
 }
-
 
 // Builds a Workbook stream record by record, for records our own writer never produces.
 class StreamBuilder
@@ -145,14 +144,14 @@ QByteArray utf16String(const QString& text)
 
 QByteArray font(quint16 twips, bool bold, bool italic, quint16 colour, const QByteArray& name)
 {
-    return le16(twips) + le16(italic ? 2 : 0) + le16(colour) + le16(bold ? 700 : 400) + le16(0) + char(0) + char(0)
-        + char(0) + char(0x7D) + char(name.size()) + char(0) + name;
+    return le16(twips) + le16(italic ? 2 : 0) + le16(colour) + le16(bold ? 700 : 400) + le16(0) + char(0) +
+           char(0) + char(0) + char(0x7D) + char(name.size()) + char(0) + name;
 }
 
 QByteArray xf(quint16 font, quint8 alignment, quint32 borders, quint32 pattern, quint16 fill)
 {
-    return le16(font) + le16(0) + le16(1) + char(alignment) + char(0) + char(0) + char(0xFC) + le32(borders)
-        + le32(pattern) + le16(fill);
+    return le16(font) + le16(0) + le16(1) + char(alignment) + char(0) + char(0) + char(0xFC) + le32(borders) +
+           le32(pattern) + le16(fill);
 }
 
 // A workbook of records other writers use: LABEL, RSTRING, MULRK, BOOLERR, formula results of
@@ -162,12 +161,12 @@ QByteArray otherWritersStream()
 {
     StreamBuilder b;
     b.record(biff::kBof, bof(biff::kBofGlobals));
-    b.record(biff::kWindow1, le16(0) + le16(0) + le16(9000) + le16(6000) + le16(0x38) + le16(2) + le16(0)
-                                 + le16(1) + le16(600));
+    b.record(biff::kWindow1, le16(0) + le16(0) + le16(9000) + le16(6000) + le16(0x38) + le16(2) + le16(0) +
+                                 le16(1) + le16(600));
     for (int i = 0; i < 4; ++i)
         b.record(biff::kFont, font(200, false, false, 0x7FFF, "Arial"));
     b.record(biff::kFont, font(240, true, false, 0x7FFF, "Courier New")); // referenced as 5
-    b.record(biff::kFont, font(180, false, true, 10, "Verdana"));       // 6, palette colour 10
+    b.record(biff::kFont, font(180, false, true, 10, "Verdana"));         // 6, palette colour 10
     for (int i = 0; i < 16; ++i)
         b.record(biff::kXf, xf(0, 0x20, 0, 0, 0x20C0));
     // XF 16: font 5, solid fill of palette colour 12, thin left border; XF 17: font 6, centred, wrapped, top.
@@ -175,15 +174,17 @@ QByteArray otherWritersStream()
     b.record(biff::kXf, xf(6, 0x02 | 0x08 | 0x00, 0x0600, 0, 0x20C0));
     QByteArray palette = le16(56);
     for (int i = 0; i < 56; ++i)
-        palette += (i == 2) ? QByteArray::fromHex("12345600") : (i == 4) ? QByteArray::fromHex("abcdef00")
-                                                                         : QByteArray::fromHex("00000000");
+        palette += (i == 2)   ? QByteArray::fromHex("12345600")
+                   : (i == 4) ? QByteArray::fromHex("abcdef00")
+                              : QByteArray::fromHex("00000000");
     b.record(biff::kPalette, palette);
     qsizetype sheetOffsets[3];
     const char* names[] = {"Data", "Chart", "Second"};
     const quint8 types[] = {0, 2, 0};
     for (int i = 0; i < 3; ++i) {
         sheetOffsets[i] = b.position() + 4;
-        b.record(biff::kBoundSheet, le32(0) + char(0) + char(types[i]) + char(qstrlen(names[i])) + char(0) + names[i]);
+        b.record(biff::kBoundSheet,
+                 le32(0) + char(0) + char(types[i]) + char(qstrlen(names[i])) + char(0) + names[i]);
     }
     b.record(biff::kSst, le32(2) + le32(2) + latin1String("shared") + utf16String(QStringLiteral("Ünï ü")));
     b.record(biff::kEof, {});
@@ -191,12 +192,13 @@ QByteArray otherWritersStream()
     b.patchU32(sheetOffsets[0], quint32(b.position()));
     b.record(biff::kBof, bof(biff::kBofWorksheet));
     b.record(biff::kColInfo, le16(3) + le16(256) + le16(4096) + le16(15) + le16(2) + le16(0));
-    b.record(biff::kRow, le16(0) + le16(0) + le16(2) + le16(600) + le16(0) + le16(0) + le16(0x140) + le16(15));
+    b.record(biff::kRow,
+             le16(0) + le16(0) + le16(2) + le16(600) + le16(0) + le16(0) + le16(0x140) + le16(15));
     b.record(biff::kLabel, cellHeader(0, 0, 16) + latin1String("label text"));
     b.record(biff::kLabel, cellHeader(0, 1, 17) + utf16String(QStringLiteral("Ωmega\nline")));
     b.record(biff::kRString, cellHeader(1, 0, 15) + latin1String("rich") + le16(1) + le16(0) + le16(5));
-    b.record(biff::kMulRk, cellHeader(2, 0, 15) + le32((7u << 2) | 2) + le16(16)
-                               + le32(0x40040000) /* 2.5 */ + le16(15) + le32((1234u << 2) | 3) /* 12.34 */
+    b.record(biff::kMulRk, cellHeader(2, 0, 15) + le32((7u << 2) | 2) + le16(16) +
+                               le32(0x40040000) /* 2.5 */ + le16(15) + le32((1234u << 2) | 3) /* 12.34 */
                                + le16(2));
     b.record(biff::kBoolErr, cellHeader(3, 0, 15) + char(0x07) + char(1));
     b.record(biff::kBoolErr, cellHeader(3, 1, 15) + char(1) + char(0));
@@ -242,7 +244,8 @@ QByteArray splitStringsStream()
     b.record(biff::kContinue, QByteArray(1, char(1)) + QByteArray::fromHex("640065006600"));
     // The run (runs are never cut in two), then string 1: "xyz" with four bytes of phonetic data,
     // split 2 + 2.
-    b.record(biff::kContinue, le16(0) + le16(0) + le16(3) + char(0x04) + le32(4) + "xyz" + QByteArray(2, 'P'));
+    b.record(biff::kContinue,
+             le16(0) + le16(0) + le16(3) + char(0x04) + le32(4) + "xyz" + QByteArray(2, 'P'));
     // The rest of the phonetic data, then only the header of string 2.
     b.record(biff::kContinue, QByteArray(2, 'P') + le16(2) + char(0));
     b.record(biff::kContinue, QByteArray(1, char(1)) + QByteArray::fromHex("a903c903"));
@@ -301,7 +304,8 @@ void TestXlsRead::fixturesReadExactly()
 
 void TestXlsRead::gnumericWorkbookDetails()
 {
-    const Workbook workbook = ReadWorkbook(TestEnvironment::dataPath(QStringLiteral("xls/gnumeric-formatted.xls")));
+    const Workbook workbook =
+        ReadWorkbook(TestEnvironment::dataPath(QStringLiteral("xls/gnumeric-formatted.xls")));
     QCOMPARE(workbook.sheets.size(), 2);
     QCOMPARE(workbook.activeSheet, 1);
     const Sheet& week = workbook.sheets[0];
@@ -362,23 +366,22 @@ void TestXlsRead::recordsOfOtherWritersAreRead()
     QCOMPARE(data.cell(2, 1)->format.font.name, QStringLiteral("Courier New")); // MULRK keeps each XF
     QVERIFY(!data.cell(9, 9)); // the embedded chart's records are skipped
 
-    const QString expected = QStringLiteral(
-        "sheet\tData\n"
-        "A1\tlabel text\n"
-        "B1\t\u03A9mega\\nline\n"
-        "A2\trich\n"
-        "A3\t7\n"
-        "B3\t2.5\n"
-        "C3\t12.34\n"
-        "A4\t#DIV/0!\n"
-        "B4\tTRUE\n"
-        "A5\tTRUE\n"
-        "B5\t#N/A\n"
-        "D5\tabcdefghij\n"
-        "A6\t\u00DCn\u00EF \u00FC\n"
-        "A7\t3.25\n"
-        "sheet\tSecond\n"
-        "A1\tshared\n");
+    const QString expected = QStringLiteral("sheet\tData\n"
+                                            "A1\tlabel text\n"
+                                            "B1\t\u03A9mega\\nline\n"
+                                            "A2\trich\n"
+                                            "A3\t7\n"
+                                            "B3\t2.5\n"
+                                            "C3\t12.34\n"
+                                            "A4\t#DIV/0!\n"
+                                            "B4\tTRUE\n"
+                                            "A5\tTRUE\n"
+                                            "B5\t#N/A\n"
+                                            "D5\tabcdefghij\n"
+                                            "A6\t\u00DCn\u00EF \u00FC\n"
+                                            "A7\t3.25\n"
+                                            "sheet\tSecond\n"
+                                            "A1\tshared\n");
     QCOMPARE(DumpWorkbook(workbook, false), expected);
 
     // xlrd sees the same cells and formats in these records.
@@ -477,13 +480,20 @@ void TestXlsRead::damagedFixturesAreRefused_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Excel 5.0") << "biff5.xls" << "old Excel format";
-    QTest::newRow("header only") << "truncated-header.xls" << "damaged";
-    QTest::newRow("cut at 2048") << "truncated-2048.xls" << "damaged";
-    QTest::newRow("cut at 4000") << "truncated-4000.xls" << "damaged";
-    QTest::newRow("cut in the strings") << "truncated-60000.xls" << "damaged";
-    QTest::newRow("random bytes") << "garbage.xls" << "not an Excel 97-2003 workbook";
-    QTest::newRow("empty") << "empty.xls" << "empty";
+    QTest::newRow("Excel 5.0") << "biff5.xls"
+                               << "old Excel format";
+    QTest::newRow("header only") << "truncated-header.xls"
+                                 << "damaged";
+    QTest::newRow("cut at 2048") << "truncated-2048.xls"
+                                 << "damaged";
+    QTest::newRow("cut at 4000") << "truncated-4000.xls"
+                                 << "damaged";
+    QTest::newRow("cut in the strings") << "truncated-60000.xls"
+                                        << "damaged";
+    QTest::newRow("random bytes") << "garbage.xls"
+                                  << "not an Excel 97-2003 workbook";
+    QTest::newRow("empty") << "empty.xls"
+                           << "empty";
 }
 
 void TestXlsRead::damagedFixturesAreRefused()
@@ -521,12 +531,16 @@ void TestXlsRead::damagedRecordsAreRefused_data()
 
     QByteArray encrypted = stream;
     const qsizetype afterBof = 4 + biff::u16At(stream.constData() + 2);
-    encrypted.insert(afterBof, QByteArray::fromHex("2f000600" "0000" "0000" "0000"));
+    encrypted.insert(afterBof, QByteArray::fromHex("2f000600"
+                                                   "0000"
+                                                   "0000"
+                                                   "0000"));
     QTest::newRow("encrypted") << ole2::WrapWorkbookStream(encrypted) << "encrypted";
 
     QByteArray badString = stream;
     patchU32(badString, findRecord(stream, biff::kLabelSst) + 4 + 6, 0xFFFF);
-    QTest::newRow("text index past the table") << ole2::WrapWorkbookStream(badString) << "missing shared text";
+    QTest::newRow("text index past the table")
+        << ole2::WrapWorkbookStream(badString) << "missing shared text";
 
     QByteArray shortTable = stream;
     patchU32(shortTable, findRecord(stream, biff::kSst) + 4 + 4, 100000);
@@ -537,8 +551,10 @@ void TestXlsRead::damagedRecordsAreRefused_data()
     QTest::newRow("sheet beyond the end") << ole2::WrapWorkbookStream(farSheet) << "beyond the end";
 
     QByteArray wrongSheet = stream;
-    patchU32(wrongSheet, findRecord(stream, biff::kBoundSheet, 1) + 4, quint32(findRecord(stream, biff::kSst)));
-    QTest::newRow("sheet offset not at a sheet") << ole2::WrapWorkbookStream(wrongSheet) << "beginning-of-file";
+    patchU32(wrongSheet, findRecord(stream, biff::kBoundSheet, 1) + 4,
+             quint32(findRecord(stream, biff::kSst)));
+    QTest::newRow("sheet offset not at a sheet")
+        << ole2::WrapWorkbookStream(wrongSheet) << "beginning-of-file";
 
     QByteArray garbage(6000, Qt::Uninitialized);
     QRandomGenerator random(7);
@@ -565,7 +581,8 @@ void TestXlsRead::damagedRecordsAreRefused()
     QFETCH(QByteArray, file);
     QFETCH(QString, message);
     const QString error = readError(file);
-    QVERIFY2(error.contains(message), qPrintable(error.isEmpty() ? QStringLiteral("read without error") : error));
+    QVERIFY2(error.contains(message),
+             qPrintable(error.isEmpty() ? QStringLiteral("read without error") : error));
 }
 
 void TestXlsRead::flippedBytesNeverCrash()

@@ -1,8 +1,7 @@
 // Workbooks written by the engine, read back by the engine itself and by independent readers.
 
-#include "XlsTestSupport.h"
-
 #include "TestEnvironment.h"
+#include "XlsTestSupport.h"
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Records.h"
 #include "storage/xls/WorkbookDump.h"
@@ -152,10 +151,11 @@ void TestXlsWrite::libreOfficeOpensOurFile()
     const QString path = dir.filePath(QStringLiteral("sample.xls"));
     WriteWorkbook(SampleWorkbook(), path);
     // LibreOffice converts our file to its own .xls; xlrd must see the same texts and formats there.
-    const ToolResult convert = Run(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                                             QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                             QStringLiteral("xls:MS Excel 97"), QStringLiteral("--outdir"),
-                                             dir.filePath(QStringLiteral("out")), path});
+    const ToolResult convert =
+        Run(soffice,
+            {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xls:MS Excel 97"),
+             QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), path});
     QVERIFY2(convert.exitCode == 0, qPrintable(convert.err));
     const ToolResult xlrd = XlrdDump(dir.filePath(QStringLiteral("out/sample.xls")), true);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
@@ -176,15 +176,18 @@ void TestXlsWrite::libreOfficeOpensOurFile()
         if (line.startsWith(QLatin1String("colwidth\t"))) {
             // LibreOffice keeps widths in its own units: equal to a hundredth of a character or two.
             const QString prefix = line.section(u'\t', 0, 1) + u'\t';
-            const QStringList there = seen.filter(QRegularExpression(u'^' + QRegularExpression::escape(prefix)));
+            const QStringList there =
+                seen.filter(QRegularExpression(u'^' + QRegularExpression::escape(prefix)));
             QCOMPARE(there.size(), 1);
-            QVERIFY2(qAbs(there.first().section(u'\t', 2).toDouble() - line.section(u'\t', 2).toDouble()) <= 0.02,
+            QVERIFY2(qAbs(there.first().section(u'\t', 2).toDouble() - line.section(u'\t', 2).toDouble()) <=
+                         0.02,
                      qPrintable(line + QStringLiteral(" / ") + there.first()));
             continue;
         }
         const QString address = line.section(u'\t', 0, 0) + u'\t';
         const QStringList there = seen.filter(QRegularExpression(u'^' + QRegularExpression::escape(address)));
-        QVERIFY2(seen.contains(line), qPrintable(line + QStringLiteral("\nLibreOffice: ") + there.join(u'|')));
+        QVERIFY2(seen.contains(line),
+                 qPrintable(line + QStringLiteral("\nLibreOffice: ") + there.join(u'|')));
     }
 }
 
@@ -196,7 +199,8 @@ void TestXlsWrite::largeSharedStringTableCrossesContinueRecords()
     Sheet sheet;
     sheet.name = QStringLiteral("Big");
     for (int i = 0; i < 3000; ++i) {
-        const QString piece = (i % 3 == 0) ? QStringLiteral("Ωmega %1 ").arg(i) : QStringLiteral("line %1\n").arg(i);
+        const QString piece =
+            (i % 3 == 0) ? QStringLiteral("Ωmega %1 ").arg(i) : QStringLiteral("line %1\n").arg(i);
         Cell& cell = sheet.cellAt(i / 10, i % 10);
         cell.kind = Cell::Kind::Text;
         cell.text = piece.repeated(1 + (i * 7) % 37);
@@ -338,7 +342,8 @@ void TestXlsWrite::numbersThatAreNotFiniteBecomeErrors()
     Workbook workbook;
     Sheet sheet;
     sheet.name = QStringLiteral("S");
-    const double values[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+    const double values[] = {std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()};
     for (int i = 0; i < 3; ++i) {
         Cell& cell = sheet.cellAt(i, 0);
@@ -427,7 +432,8 @@ void TestXlsWrite::failedSaveLeavesPreviousFileWhole()
     if (lockFolder) {
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         if (QFileInfo(dir.path()).isWritable()) {
-            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(dir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             QSKIP("this user may write to any folder");
         }
     }
@@ -440,7 +446,8 @@ void TestXlsWrite::failedSaveLeavesPreviousFileWhole()
     } catch (const XlsError& error) {
         caught = error.message();
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY2(caught.contains(message), qPrintable(caught));
     QCOMPARE(readFile(good), before);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("sub"))).isDir());
@@ -459,7 +466,8 @@ void TestXlsWrite::saveReplacesExistingFile()
     smaller.sheets.append(sheet);
     WriteWorkbook(smaller, path);
     compareWorkbooks(ReadWorkbook(path), smaller);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Lessons.xls")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Lessons.xls")});
 }
 
 QTEST_GUILESS_MAIN(TestXlsWrite)
