@@ -57,6 +57,9 @@ public:
 
 private:
     void planSheets(const Workbook& workbook);
+    void planCells(const Sheet& sheet, SheetPlan* plan);
+    void planRows(const Sheet& sheet, SheetPlan* plan);
+    quint32 sharedString(const QString& text);
     void writeGlobals(const Workbook& workbook, std::vector<qsizetype>* sheetOffsetFields);
 
     QByteArray m_out;
@@ -73,78 +76,88 @@ private:
 void StreamWriter::planSheets(const Workbook& workbook)
 {
     m_plans.resize(size_t(workbook.sheets.size()));
-    qsizetype cellCount = 0;
     for (const Sheet& sheet : workbook.sheets)
-        cellCount += qsizetype(sheet.cells.size());
-    m_stringIndex.reserve(cellCount);
-    m_cellCount = cellCount;
+        m_cellCount += qsizetype(sheet.cells.size());
+    m_stringIndex.reserve(m_cellCount);
+    for (qsizetype s = 0; s < workbook.sheets.size(); ++s) {
+        planCells(workbook.sheets[s], &m_plans[size_t(s)]);
+        planRows(workbook.sheets[s], &m_plans[size_t(s)]);
+    }
+}
+
+void StreamWriter::planCells(const Sheet& sheet, SheetPlan* plan)
+{
     const CellFormat* lastFormat = nullptr;
     quint16 lastXf = StyleTable::kDefaultCellXf;
-    for (qsizetype s = 0; s < workbook.sheets.size(); ++s) {
-        const Sheet& sheet = workbook.sheets[s];
-        SheetPlan& plan = m_plans[size_t(s)];
-        plan.cells.reserve(sheet.cells.size());
-        for (const auto& [pos, cell] : sheet.cells) {
-            if (pos.row < 0 || pos.row >= kMaxRows || pos.col < 0 || pos.col >= kMaxColumns) {
-                throw XlsError(
-                    QStringLiteral("The sheet \"%1\" has a cell outside the 65536 rows and 256 columns "
-                                   "an Excel 97-2003 workbook can hold.")
-                        .arg(sheet.name));
-            }
-            // Neighbouring cells mostly share their format: compare before hashing.
-            if (!lastFormat || !(*lastFormat == cell.format)) {
-                lastXf = m_styles.xfFor(cell.format);
-                lastFormat = &cell.format;
-            }
-            CellPlan p{quint16(pos.row), quint16(pos.col), lastXf, CellPlan::Kind::Blank, 0, 0};
-            if (cell.kind == Cell::Kind::Number) {
-                p.kind = CellPlan::Kind::Number;
-                p.number = cell.number;
-            } else if (cell.kind == Cell::Kind::Text && !cell.text.isEmpty()) {
-                if (cell.text.size() > kMaxCellText) {
-                    throw XlsError(
-                        QStringLiteral("The cell %1 of sheet \"%2\" holds more than %3 characters.")
-                            .arg(CellAddress(pos.row, pos.col), sheet.name)
-                            .arg(kMaxCellText));
-                }
-                // One lookup per text: the slot holds the string's index + 1, 0 for a new text.
-                quint32& slot = m_stringIndex[cell.text];
-                if (slot == 0) {
-                    m_strings.append(cell.text);
-                    m_textBytes += cell.text.size() * 2;
-                    slot = quint32(m_strings.size());
-                }
-                p.kind = CellPlan::Kind::Text;
-                p.sst = slot - 1;
-                ++m_stringReferences;
-            }
-            plan.cells.push_back(p);
+    plan->cells.reserve(sheet.cells.size());
+    for (const auto& [pos, cell] : sheet.cells) {
+        if (pos.row < 0 || pos.row >= kMaxRows || pos.col < 0 || pos.col >= kMaxColumns) {
+            throw XlsError(
+                QStringLiteral("The sheet \"%1\" has a cell outside the 65536 rows and 256 columns "
+                               "an Excel 97-2003 workbook can hold.")
+                    .arg(sheet.name));
         }
-        // Rows: every row with cells, and every row with a height of its own, in order.
-        auto height = sheet.rowHeights.begin();
-        auto addHeightRowsBefore = [&](int row) {
-            for (; height != sheet.rowHeights.end() && height->first < row; ++height) {
-                if (height->first >= 0 && height->first < kMaxRows)
-                    plan.rows.push_back(RowPlan{quint16(height->first), int(plan.cells.size()), 0,
-                                                int(std::lround(height->second * 20))});
-            }
-        };
-        for (size_t i = 0; i < plan.cells.size();) {
-            const int row = plan.cells[i].row;
-            addHeightRowsBefore(row);
-            size_t end = i;
-            while (end < plan.cells.size() && plan.cells[end].row == row)
-                ++end;
-            int twips = -1;
-            if (height != sheet.rowHeights.end() && height->first == row) {
-                twips = int(std::lround(height->second * 20));
-                ++height;
-            }
-            plan.rows.push_back(RowPlan{quint16(row), int(i), int(end - i), twips});
-            i = end;
+        // Neighbouring cells mostly share their format: compare before hashing.
+        if (!lastFormat || !(*lastFormat == cell.format)) {
+            lastXf = m_styles.xfFor(cell.format);
+            lastFormat = &cell.format;
         }
-        addHeightRowsBefore(kMaxRows);
+        CellPlan p{quint16(pos.row), quint16(pos.col), lastXf, CellPlan::Kind::Blank, 0, 0};
+        if (cell.kind == Cell::Kind::Number) {
+            p.kind = CellPlan::Kind::Number;
+            p.number = cell.number;
+        } else if (cell.kind == Cell::Kind::Text && !cell.text.isEmpty()) {
+            if (cell.text.size() > kMaxCellText) {
+                throw XlsError(QStringLiteral("The cell %1 of sheet \"%2\" holds more than %3 characters.")
+                                   .arg(CellAddress(pos.row, pos.col), sheet.name)
+                                   .arg(kMaxCellText));
+            }
+            p.kind = CellPlan::Kind::Text;
+            p.sst = sharedString(cell.text);
+        }
+        plan->cells.push_back(p);
     }
+}
+
+quint32 StreamWriter::sharedString(const QString& text)
+{
+    ++m_stringReferences;
+    // One lookup per text: the slot holds the string's index + 1, 0 for a new text.
+    quint32& slot = m_stringIndex[text];
+    if (slot == 0) {
+        m_strings.append(text);
+        m_textBytes += text.size() * 2;
+        slot = quint32(m_strings.size());
+    }
+    return slot - 1;
+}
+
+void StreamWriter::planRows(const Sheet& sheet, SheetPlan* plan)
+{
+    // Every row with cells, and every row with a height of its own, in order.
+    auto height = sheet.rowHeights.begin();
+    auto addHeightRowsBefore = [&](int row) {
+        for (; height != sheet.rowHeights.end() && height->first < row; ++height) {
+            if (height->first >= 0 && height->first < kMaxRows)
+                plan->rows.push_back(RowPlan{quint16(height->first), int(plan->cells.size()), 0,
+                                             int(std::lround(height->second * 20))});
+        }
+    };
+    for (size_t i = 0; i < plan->cells.size();) {
+        const int row = plan->cells[i].row;
+        addHeightRowsBefore(row);
+        size_t end = i;
+        while (end < plan->cells.size() && plan->cells[end].row == row)
+            ++end;
+        int twips = -1;
+        if (height != sheet.rowHeights.end() && height->first == row) {
+            twips = int(std::lround(height->second * 20));
+            ++height;
+        }
+        plan->rows.push_back(RowPlan{quint16(row), int(i), int(end - i), twips});
+        i = end;
+    }
+    addHeightRowsBefore(kMaxRows);
 }
 
 void StreamWriter::writeGlobals(const Workbook& workbook, std::vector<qsizetype>* sheetOffsetFields)
