@@ -122,7 +122,22 @@ public:
 private:
     void readGlobals();
     void readFont(const Record& record);
+    // What reading one worksheet carries from record to record.
+    struct SheetContext
+    {
+        Sheet* sheet;
+        QString where;      // "sheet \"NAME\"", for messages
+        bool pendingString; // a formula's text result follows in a STRING record
+        CellPos pendingPos;
+    };
+
     void readSheet(const SheetEntry& entry, Sheet* sheet);
+    void readSheetRecord(const Record& record, RecordCursor& cursor, SheetContext* context);
+    void readMulRk(const Record& record, Sheet* sheet);
+    void readMulBlank(const Record& record, Sheet* sheet);
+    void readFormula(const Record& record, SheetContext* context);
+    void readRow(const Record& record, Sheet* sheet);
+    void readColInfo(const Record& record, Sheet* sheet);
     void buildFormats();
     const CellFormat& formatOf(quint16 xf) const;
     Cell& cellAt(Sheet* sheet, quint16 row, quint16 col, quint16 xf);
@@ -300,167 +315,192 @@ void StreamReader::setText(Sheet* sheet, quint16 row, quint16 col, quint16 xf, c
 
 void StreamReader::readSheet(const SheetEntry& entry, Sheet* sheet)
 {
-    const QString where = QStringLiteral("sheet \"%1\"").arg(entry.name);
+    SheetContext context{sheet, QStringLiteral("sheet \"%1\"").arg(entry.name), false, {}};
     if (entry.offset >= quint64(m_stream.size()))
-        damaged(QStringLiteral("%1 lies beyond the end of the file").arg(where));
+        damaged(QStringLiteral("%1 lies beyond the end of the file").arg(context.where));
     RecordCursor cursor(m_stream, qsizetype(entry.offset));
     Record record;
     if (!cursor.next(&record))
-        damaged(QStringLiteral("%1 is cut short").arg(where));
-    checkBof(record, kBofWorksheet, where);
+        damaged(QStringLiteral("%1 is cut short").arg(context.where));
+    checkBof(record, kBofWorksheet, context.where);
 
-    // A formula whose text result follows in a STRING record.
-    bool pendingString = false;
-    CellPos pendingPos;
     int nested = 0; // embedded chart substreams inside the sheet
     while (true) {
         if (!cursor.next(&record))
-            damaged(QStringLiteral("%1 is cut short").arg(where));
-        const quint16 id = record.id;
+            damaged(QStringLiteral("%1 is cut short").arg(context.where));
         if (nested > 0) {
-            if (id == kBof)
+            if (record.id == kBof)
                 ++nested;
-            else if (id == kEof)
+            else if (record.id == kEof)
                 --nested;
             continue;
         }
-        // Only a SHRFMLA, ARRAY or TABLE record may stand between a formula and its STRING.
-        if (id != kString && id != kShrFmla && id != kArray && id != kTable)
-            pendingString = false;
-        switch (id) {
-        case kEof:
+        if (record.id == kEof)
             return;
-        case kBof:
+        if (record.id == kBof) {
             // Only charts are embedded in a worksheet; any other BOF means this sheet lost its end.
             requireSize(record, 4, "BOF");
             if (u16At(record.data + 2) != kBofChart)
-                damaged(QStringLiteral("%1 has no end-of-file record").arg(where));
+                damaged(QStringLiteral("%1 has no end-of-file record").arg(context.where));
             nested = 1;
-            break;
-        case kLabelSst: {
-            requireSize(record, 10, "LABELSST");
-            const quint32 index = u32At(record.data + 6);
-            if (index >= quint32(m_strings.size()))
-                damaged(QStringLiteral("a text cell of %1 refers to a missing shared text").arg(where));
-            setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
-                    m_strings[index]);
-            break;
+            continue;
         }
-        case kLabel:
-        case kRString: {
-            requireSize(record, 9, "LABEL");
-            ContinuedData data;
-            data.append(record.data + 6, record.size - 6);
-            cursor.takeContinues(&data);
-            setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
-                    data.unicodeString());
-            break;
-        }
-        case kNumber:
-            requireSize(record, 14, "NUMBER");
-            setNumber(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
-                      doubleAt(record.data + 6));
-            break;
-        case kRk:
-            requireSize(record, 10, "RK");
-            setNumber(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
-                      decodeRk(u32At(record.data + 6)));
-            break;
-        case kMulRk: {
-            requireSize(record, 12, "MULRK");
-            const quint16 row = u16At(record.data);
-            const quint16 first = u16At(record.data + 2);
-            const qsizetype count = (record.size - 6) / 6;
-            for (qsizetype i = 0; i < count; ++i) {
-                const char* p = record.data + 4 + 6 * i;
-                setNumber(sheet, row, quint16(first + i), u16At(p), decodeRk(u32At(p + 2)));
-            }
-            break;
-        }
-        case kBlank:
-            requireSize(record, 6, "BLANK");
-            cellAt(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4));
-            break;
-        case kMulBlank: {
-            requireSize(record, 8, "MULBLANK");
-            const quint16 row = u16At(record.data);
-            const quint16 first = u16At(record.data + 2);
-            const qsizetype count = (record.size - 6) / 2;
-            for (qsizetype i = 0; i < count; ++i)
-                cellAt(sheet, row, quint16(first + i), u16At(record.data + 4 + 2 * i));
-            break;
-        }
-        case kBoolErr: {
-            requireSize(record, 8, "BOOLERR");
-            const quint8 value = quint8(record.data[6]);
-            const bool isError = record.data[7] != 0;
-            setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
-                    isError ? errorText(value) : (value ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
-            break;
-        }
-        case kFormula:
-        case kFormulaAlt: {
-            requireSize(record, 14, "FORMULA");
-            const quint16 row = u16At(record.data);
-            const quint16 col = u16At(record.data + 2);
-            const quint16 xf = u16At(record.data + 4);
-            const char* result = record.data + 6;
-            if (u16At(result + 6) != 0xFFFF) {
-                setNumber(sheet, row, col, xf, doubleAt(result));
-                break;
-            }
-            switch (quint8(result[0])) {
-            case 0: // text, in the STRING record that follows
-                setText(sheet, row, col, xf, QString());
-                pendingString = true;
-                pendingPos = CellPos{row, col};
-                break;
-            case 1:
-                setText(sheet, row, col, xf, result[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-                break;
-            case 2:
-                setText(sheet, row, col, xf, errorText(quint8(result[2])));
-                break;
-            default: // empty text
-                setText(sheet, row, col, xf, QString());
-                break;
-            }
-            break;
-        }
-        case kString: {
-            ContinuedData data;
-            data.append(record.data, record.size);
-            cursor.takeContinues(&data);
-            const QString text = data.unicodeString();
-            if (pendingString)
-                sheet->cells[pendingPos].text = text;
-            pendingString = false;
-            break;
-        }
-        case kRow: {
-            requireSize(record, 16, "ROW");
-            const quint16 flags = u16At(record.data + 12);
-            if (flags & 0x40) // height set by hand
-                sheet->rowHeights[u16At(record.data)] = (u16At(record.data + 6) & 0x7FFF) / 20.0;
-            break;
-        }
-        case kColInfo: {
-            requireSize(record, 10, "COLINFO");
-            const int first = u16At(record.data);
-            const int declaredLast = u16At(record.data + 2);
-            // Some writers end the last range at 256, one past column IV; other ranges are bogus.
-            if (first > declaredLast || declaredLast > kMaxColumns)
-                break;
-            const int last = std::min(declaredLast, kMaxColumns - 1);
-            const double width = u16At(record.data + 4) / 256.0;
-            for (int c = first; c <= last; ++c)
-                sheet->columnWidths[c] = width;
-            break;
-        }
-        default:
-            break; // records the model has no place for
-        }
+        // Only a SHRFMLA, ARRAY or TABLE record may stand between a formula and its STRING.
+        if (record.id != kString && record.id != kShrFmla && record.id != kArray && record.id != kTable)
+            context.pendingString = false;
+        readSheetRecord(record, cursor, &context);
     }
+}
+
+void StreamReader::readSheetRecord(const Record& record, RecordCursor& cursor, SheetContext* context)
+{
+    Sheet* sheet = context->sheet;
+    switch (record.id) {
+    case kLabelSst: {
+        requireSize(record, 10, "LABELSST");
+        const quint32 index = u32At(record.data + 6);
+        if (index >= quint32(m_strings.size()))
+            damaged(QStringLiteral("a text cell of %1 refers to a missing shared text").arg(context->where));
+        setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4), m_strings[index]);
+        break;
+    }
+    case kLabel:
+    case kRString: {
+        requireSize(record, 9, "LABEL");
+        ContinuedData data;
+        data.append(record.data + 6, record.size - 6);
+        cursor.takeContinues(&data);
+        setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
+                data.unicodeString());
+        break;
+    }
+    case kNumber:
+        requireSize(record, 14, "NUMBER");
+        setNumber(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
+                  doubleAt(record.data + 6));
+        break;
+    case kRk:
+        requireSize(record, 10, "RK");
+        setNumber(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
+                  decodeRk(u32At(record.data + 6)));
+        break;
+    case kMulRk:
+        readMulRk(record, sheet);
+        break;
+    case kBlank:
+        requireSize(record, 6, "BLANK");
+        cellAt(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4));
+        break;
+    case kMulBlank:
+        readMulBlank(record, sheet);
+        break;
+    case kBoolErr: {
+        requireSize(record, 8, "BOOLERR");
+        const quint8 value = quint8(record.data[6]);
+        const bool isError = record.data[7] != 0;
+        setText(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4),
+                isError ? errorText(value) : (value ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+        break;
+    }
+    case kFormula:
+    case kFormulaAlt:
+        readFormula(record, context);
+        break;
+    case kString: {
+        ContinuedData data;
+        data.append(record.data, record.size);
+        cursor.takeContinues(&data);
+        const QString text = data.unicodeString();
+        if (context->pendingString)
+            sheet->cells[context->pendingPos].text = text;
+        context->pendingString = false;
+        break;
+    }
+    case kRow:
+        readRow(record, sheet);
+        break;
+    case kColInfo:
+        readColInfo(record, sheet);
+        break;
+    default:
+        break; // records the model has no place for
+    }
+}
+
+void StreamReader::readMulRk(const Record& record, Sheet* sheet)
+{
+    requireSize(record, 12, "MULRK");
+    const quint16 row = u16At(record.data);
+    const quint16 first = u16At(record.data + 2);
+    const qsizetype count = (record.size - 6) / 6;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char* p = record.data + 4 + 6 * i;
+        setNumber(sheet, row, quint16(first + i), u16At(p), decodeRk(u32At(p + 2)));
+    }
+}
+
+void StreamReader::readMulBlank(const Record& record, Sheet* sheet)
+{
+    requireSize(record, 8, "MULBLANK");
+    const quint16 row = u16At(record.data);
+    const quint16 first = u16At(record.data + 2);
+    const qsizetype count = (record.size - 6) / 2;
+    for (qsizetype i = 0; i < count; ++i)
+        cellAt(sheet, row, quint16(first + i), u16At(record.data + 4 + 2 * i));
+}
+
+// A formula's cached result: a number, or (high word 0xFFFF) a boolean, an error, an empty text or a
+// text that follows in a STRING record.
+void StreamReader::readFormula(const Record& record, SheetContext* context)
+{
+    requireSize(record, 14, "FORMULA");
+    Sheet* sheet = context->sheet;
+    const quint16 row = u16At(record.data);
+    const quint16 col = u16At(record.data + 2);
+    const quint16 xf = u16At(record.data + 4);
+    const char* result = record.data + 6;
+    if (u16At(result + 6) != 0xFFFF) {
+        setNumber(sheet, row, col, xf, doubleAt(result));
+        return;
+    }
+    switch (quint8(result[0])) {
+    case 0:
+        setText(sheet, row, col, xf, QString());
+        context->pendingString = true;
+        context->pendingPos = CellPos{row, col};
+        break;
+    case 1:
+        setText(sheet, row, col, xf, result[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        break;
+    case 2:
+        setText(sheet, row, col, xf, errorText(quint8(result[2])));
+        break;
+    default:
+        setText(sheet, row, col, xf, QString());
+        break;
+    }
+}
+
+void StreamReader::readRow(const Record& record, Sheet* sheet)
+{
+    requireSize(record, 16, "ROW");
+    const quint16 flags = u16At(record.data + 12);
+    if (flags & 0x40) // height set by hand
+        sheet->rowHeights[u16At(record.data)] = (u16At(record.data + 6) & 0x7FFF) / 20.0;
+}
+
+void StreamReader::readColInfo(const Record& record, Sheet* sheet)
+{
+    requireSize(record, 10, "COLINFO");
+    const int first = u16At(record.data);
+    const int declaredLast = u16At(record.data + 2);
+    // Some writers end the last range at 256, one past column IV; other ranges are bogus.
+    if (first > declaredLast || declaredLast > kMaxColumns)
+        return;
+    const int last = std::min(declaredLast, kMaxColumns - 1);
+    const double width = u16At(record.data + 4) / 256.0;
+    for (int c = first; c <= last; ++c)
+        sheet->columnWidths[c] = width;
 }
 
 Workbook StreamReader::read()
