@@ -274,6 +274,48 @@ private slots:
         QCOMPARE(dialog.closed, 0);
     }
 
+    void damagedWorkbookIsReportedAndLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("add") << QStringLiteral("add") << QStringLiteral("ExcelFunctions.AddWeek");
+        QTest::newRow("save") << QStringLiteral("save") << QStringLiteral("ExelFunctions.SaveExcel");
+        QTest::newRow("delete") << QStringLiteral("delete") << QStringLiteral("ExcelFunctions.DeleteSheet");
+        QTest::newRow("copy") << QStringLiteral("copy") << QStringLiteral("ExcelFunctions.CopyAs");
+    }
+
+    void damagedWorkbookIsReportedAndLeftAsItIs()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, title);
+        TestEnvironment env;
+        Prepare(env);
+        AddWeeks(env, {kWeek, kOtherWeek});
+        QFile workbook(LessonsPath(env));
+        QVERIFY(workbook.resize(workbook.size() / 2));
+        const QByteArray damaged = FileBytes(LessonsPath(env));
+
+        RecordingMainWindow main(kWeek);
+        RecordingCopyDialog dialog;
+        QTemporaryDir target;
+        if (operation == QStringLiteral("add"))
+            ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), QStringLiteral("10-8-2001"));
+        else if (operation == QStringLiteral("save"))
+            ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), true, main);
+        else if (operation == QStringLiteral("delete"))
+            ExcelFunctions::DeleteSheet(kWeek, QStringLiteral("lessons.xls"));
+        else
+            ExcelFunctions::CopyAs(target.path(), QStringLiteral("MyLessons.xls"),
+                                   QStringLiteral("lessons.xls"), dialog);
+
+        QCOMPARE(env.messages().records().size(), 1);
+        QCOMPARE(env.messages().records().first().title, title);
+        QCOMPARE(env.messages().records().first().style, int(vbCritical));
+        QVERIFY(!env.messages().records().first().text.isEmpty());
+        QCOMPARE(FileBytes(LessonsPath(env)), damaged);
+        QVERIFY(!QFile::exists(target.filePath(QStringLiteral("MyLessons.xls"))));
+    }
+
     // ---- SaveExcel
 
     void saveWritesTheWeekOverTheTemplateBlock()
