@@ -69,7 +69,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(kMinimumRows, kMinimumCols, p
     setWordWrap(true);
     setTabKeyNavigation(false);
     prepareCells();
-    selectBlock(FixedRows(), FixedCols(), FixedRows(), FixedCols());
+    // The first lesson cell is current; nothing is highlighted until the user selects.
+    selectionModel()->setCurrentIndex(model()->index(FixedRows(), FixedCols()), QItemSelectionModel::NoUpdate);
 }
 
 int FlexGrid::Rows() const

@@ -49,7 +49,8 @@ run_program() {
   local display=:97
   Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
   local xvfb=$!
-  trap 'kill $xvfb 2>/dev/null || true' EXIT
+  # Expanded now: the trap runs after this function's locals are gone.
+  trap "kill $xvfb 2>/dev/null || true" EXIT
   sleep 2
   DISPLAY=$display "$ROOT/build/bin/plandeck" &
   local program=$!
