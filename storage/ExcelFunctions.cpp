@@ -347,13 +347,13 @@ void AddWeek(const QString& fileName, const QString& weekName)
     }
 }
 
-void SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMessage,
+bool SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMessage,
                const MainWindowLink& mainWindow)
 {
     QCoreApplication::processEvents();
     if (!ExcelInstalled()) {
         ShowExcelNotInstalled();
-        return;
+        return false;
     }
     const QString weekName = mainWindow.OpenWeekName().replace(u'/', u'-');
     const QString path = LessonWorkbookPath(fileName);
@@ -364,7 +364,7 @@ void SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMes
                        .arg(QFileInfo(path).fileName(), weekName),
                    vbYesNo | vbExclamation, QStringLiteral("File Save"));
         if (answer != vbYes)
-            return;
+            return false;
     }
 
     // Opening either workbook may fail; the first step that needs it reports why. The lesson
@@ -414,11 +414,13 @@ void SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMes
         lessonBook->setSaved(true);
         if (showMessage)
             MsgBox(QStringLiteral("Your lesson has been saved"), vbInformation, QStringLiteral("File Save"));
+        return true;
     } catch (...) {
         const QString description = currentFailure();
         templateExcel->setCutCopyMode(false);
         templateExcel.quit();
         MsgBox(description, vbCritical, QStringLiteral("ExelFunctions.SaveExcel"));
+        return false;
     }
 }
 

@@ -52,8 +52,9 @@ void AddWeek(const QString& fileName, const QString& weekName);
 
 // Saves the grid into the sheet of the main window's open week over the template block, with the
 // teacher details. "Your lesson has been saved" is shown when showMessage is true and the file was
-// written. The file is replaced atomically; a failure leaves the previous file whole.
-void SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMessage,
+// written. The file is replaced atomically; a failure leaves the previous file whole. Returns
+// whether the week was written (a failure or a refusal has been shown to the user).
+bool SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMessage,
                const MainWindowLink& mainWindow);
 
 // Deletes the week's sheet from the workbook (which keeps at least one sheet).

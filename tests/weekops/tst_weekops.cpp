@@ -263,7 +263,7 @@ private slots:
         RecordingMainWindow main(kWeek);
         RecordingCopyDialog dialog;
         ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), kOtherWeek);
-        ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), true, main);
+        QVERIFY(!ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), true, main));
         ExcelFunctions::CopyAs(env.folder(), QStringLiteral("MyLessons.xls"), QStringLiteral("lessons.xls"),
                                dialog);
         const QString notFound = Box(QStringLiteral("Excel Not Found!"), vbCritical,
@@ -301,7 +301,7 @@ private slots:
         if (operation == QStringLiteral("add"))
             ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), QStringLiteral("10-8-2001"));
         else if (operation == QStringLiteral("save"))
-            ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), true, main);
+            QVERIFY(!ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), true, main));
         else if (operation == QStringLiteral("delete"))
             ExcelFunctions::DeleteSheet(kWeek, QStringLiteral("lessons.xls"));
         else
@@ -325,7 +325,7 @@ private slots:
         AddWeeks(env, {kWeek});
         QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
         RecordingMainWindow main(QStringLiteral("9/24/2001")); // the label's slashes name the same sheet
-        ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), true, main);
+        QVERIFY(ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), true, main));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own text"));
         QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("File Save"), vbInformation,
                                              QStringLiteral("Your lesson has been saved"))});
