@@ -2,6 +2,8 @@
 
 #include "app/frmMain.h"
 #include "platform/BusyCursor.h"
+#include "platform/FileExists.h"
+#include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 #include "storage/sheet/SheetComponent.h"
@@ -49,22 +51,24 @@ frmOpen::frmOpen(frmMain& mainWindow)
 
 void frmOpen::Form_Load()
 {
-    // An unreadable or missing workbook leaves the list empty: there is nothing to open.
-    try {
+    // Without a workbook there is nothing to list (the main window keeps Open disabled then). A
+    // workbook that cannot be read is reported, so the teacher knows why the list is empty; the
+    // file itself is left as it is.
+    const QString path = platform::ResolveInProgramFolder(kWorkbook);
+    if (platform::FileExists(path)) {
         auto excel = sheet::Application::Create();
         excel->setVisible(false);
         try {
-            sheet::Workbook& workbook =
-                excel->Workbooks().Open(platform::ResolveInProgramFolder(kWorkbook), true);
+            sheet::Workbook& workbook = excel->Workbooks().Open(path, true);
             platform::BusyCursor busy;
             sheet::SheetList& weeks = workbook.Worksheets();
             for (int position = 1; position <= weeks.Count(); ++position)
                 cbSheet->addItem(weeks.Item(position).Name());
             workbook.Close(false);
-        } catch (const sheet::Error&) {
+        } catch (const sheet::Error& error) {
+            platform::MsgBox(error.description(), platform::vbCritical, QStringLiteral("Open Week"));
         }
         excel->Quit();
-    } catch (const sheet::Error&) {
     }
     cbSheet->setCurrentIndex(-1);
 }

@@ -183,7 +183,8 @@ Workbook& WorkbookList::Open(const QString& path, bool readOnly, bool ignoreRead
     try {
         model = xls::ReadWorkbook(path);
     } catch (const xls::XlsError& error) {
-        throw Error(kErrFile, error.message());
+        // The engine says what is wrong with the content; the teacher also needs to know which file.
+        throw Error(kErrFile, QStringLiteral("'%1' cannot be read. %2").arg(path, error.message()));
     }
     if (model.sheets.isEmpty())
         throw Error(kErrFile, QStringLiteral("'%1' holds no worksheet.").arg(path));

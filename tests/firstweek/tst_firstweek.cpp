@@ -334,6 +334,32 @@ private slots:
         QCOMPARE(file.readAll(), bytes);
         QCOMPARE(readIndependently(env.path(kWorkbook)).sheets.size(), 2);
     }
+
+    void damagedWorkbookIsReportedWhenListingWeeks()
+    {
+        TestEnvironment env;
+        env.installShipped({QStringLiteral("template.xls"), QStringLiteral("Classes.mdb"),
+                            QStringLiteral("libdatewell.so")});
+        RegisterShippedComponents();
+        QFile damaged(env.path(kWorkbook));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+        damaged.close();
+        frmMain window;
+        QVERIFY(window.CommandEnabled(QStringLiteral("mnuOpen")));
+
+        window.mnuOpen->trigger();
+        frmOpen* open = shownWindow<frmOpen>();
+        QVERIFY(open);
+        QCOMPARE(open->cbSheet->count(), 0);
+        QCOMPARE(env.messages().records().size(), 1);
+        QCOMPARE(env.messages().records()[0].title, QStringLiteral("Open Week"));
+        QCOMPARE(env.messages().records()[0].style, int(platform::vbCritical));
+        QVERIFY2(env.messages().records()[0].text.contains(QStringLiteral("Lessons.xls")),
+                 qPrintable(env.messages().records()[0].text));
+        QCOMPARE(QFileInfo(env.path(kWorkbook)).size(), qint64(4096));
+        open->close();
+    }
 };
 
 QTEST_MAIN(FirstWeekTest)
