@@ -360,6 +360,26 @@ private slots:
         QCOMPARE(QFileInfo(env.path(kWorkbook)).size(), qint64(4096));
         open->close();
     }
+
+    void addWeekWithoutTheCalendarLibrarySaysWhy()
+    {
+        TestEnvironment env;
+        env.installShipped({QStringLiteral("template.xls"), QStringLiteral("Classes.mdb")});
+        RegisterShippedComponents();
+        frmMain window;
+
+        window.mnuAdd->trigger();
+        frmAdd* add = shownWindow<frmAdd>();
+        QVERIFY(add);
+        QVERIFY(!add->Calendar1);
+        QVERIFY(!add->Command1->isEnabled());
+        QCOMPARE(env.messages().records().size(), 1);
+        QCOMPARE(env.messages().records()[0].style, int(platform::vbCritical));
+        QVERIFY(env.messages().records()[0].text.startsWith(
+            QStringLiteral("The calendar for picking the week's date could not be loaded.")));
+        QVERIFY(!QFile::exists(env.path(kWorkbook)));
+        add->close();
+    }
 };
 
 QTEST_MAIN(FirstWeekTest)
