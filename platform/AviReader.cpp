@@ -12,6 +12,8 @@ namespace {
 // Limits that keep a damaged header from asking for absurd amounts of memory.
 constexpr qint64 kMaxDimension = 4096;
 constexpr qint64 kMaxDecodedPixels = qint64(1) << 25;
+// Clips are small; a file beyond this is not read into memory at all.
+constexpr qint64 kMaxFileSize = qint64(64) << 20;
 
 constexpr quint32 kBiRgb = 0;
 constexpr quint32 kBiRle8 = 1;
@@ -440,6 +442,11 @@ bool ReadAviFile(const QString& path, AviClip* clip, QString* error)
     if (!file.open(QIODevice::ReadOnly)) {
         *clip = AviClip();
         *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.size() > kMaxFileSize) {
+        *clip = AviClip();
+        *error = QStringLiteral("%1 is too large for an animation clip (%2 bytes)").arg(path).arg(file.size());
         return false;
     }
     return ReadAviClip(file.readAll(), clip, error);

@@ -39,8 +39,8 @@ QByteArray AviFixture::build() const
                       le32(0);
     for (QRgb colour : palette)
         strf += QByteArray() + char(qBlue(colour)) + char(qGreen(colour)) + char(qRed(colour)) + '\0';
-    const QByteArray hdrl = riffList("hdrl", riffChunk("avih", avih) +
-                                                 riffList("strl", riffChunk("strh", strh) + riffChunk("strf", strf)));
+    const QByteArray strl = riffList("strl", riffChunk("strh", strh) + riffChunk("strf", strf));
+    const QByteArray hdrl = riffList("hdrl", riffChunk("avih", avih) + strl.repeated(streams));
     const QByteArray id = compression == 0 ? QByteArray("00db") : QByteArray("00dc");
     QByteArray movi;
     QByteArray index;

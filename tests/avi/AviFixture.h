@@ -17,6 +17,7 @@ struct AviFixture
     QList<QByteArray> frames;     // raw frame data as stored
     bool withIndex = true;
     QByteArray streamType = "vids";
+    int streams = 1; // copies of the stream header list
 
     QByteArray build() const;
 };

@@ -4,6 +4,7 @@
 #include "platform/AviReader.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -220,6 +221,9 @@ private slots:
         AviFixture sound = eightBit();
         sound.streamType = "auds";
         QTest::newRow("sound only") << sound.build() << QStringLiteral("sound");
+        AviFixture twoVideos = eightBit();
+        twoVideos.streams = 2;
+        QTest::newRow("two video streams") << twoVideos.build() << QStringLiteral("more than one video stream");
         AviFixture empty = eightBit();
         empty.frames.clear();
         QTest::newRow("no frames") << empty.build() << QStringLiteral("no frames");
@@ -289,6 +293,21 @@ private slots:
         QString error;
         QVERIFY(!ReadAviFile(env.path(QStringLiteral("missing.avi")), &clip, &error));
         QVERIFY(error.contains(QStringLiteral("missing.avi")));
+    }
+
+    void refusesAFileTooLargeForAClip()
+    {
+        TestEnvironment env;
+        QFile huge(env.path(QStringLiteral("huge.avi")));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.write(eightBit().build()) > 0);
+        // Sparse: the size is there without the disk space.
+        QVERIFY(huge.resize(qint64(65) << 20));
+        huge.close();
+        AviClip clip;
+        QString error;
+        QVERIFY(!ReadAviFile(huge.fileName(), &clip, &error));
+        QVERIFY2(error.contains(QStringLiteral("too large")), qPrintable(error));
     }
 
     void decodesTheShippedClips_data()
