@@ -106,18 +106,17 @@ frmMain::frmMain(QWidget* parent)
       mnuOpen(addEntry(mnuFile, QStringLiteral("mnuOpen"), QStringLiteral("&Open"))),
       mnuSave(addEntry(mnuFile, QStringLiteral("mnuSave"), QStringLiteral("&Save"))),
       mnuSaveCopy(addEntry(mnuFile, QStringLiteral("mnuSaveCopy"), QStringLiteral("Save Copy As..."))),
-      mnuSend((mnuFile->addSeparator(), addEntry(mnuFile, QStringLiteral("mnuSend"), QStringLiteral("E&mail Week")))),
-      mnuExit((mnuFile->addSeparator(), addEntry(mnuFile, QStringLiteral("mnuExit"), QStringLiteral("&Quit")))),
+      mnuSend(addEntry(mnuFile, QStringLiteral("mnuSend"), QStringLiteral("E&mail Week"), SeparatorBefore)),
+      mnuExit(addEntry(mnuFile, QStringLiteral("mnuExit"), QStringLiteral("&Quit"), SeparatorBefore)),
       mnuExcel(addEntry(mnuView, QStringLiteral("mnuExcel"), QStringLiteral("View &Excel"))),
       mnuWord(addEntry(mnuView, QStringLiteral("mnuWord"), QStringLiteral("View &Word"))),
       mnuDelete(addEntry(mnuEdit, QStringLiteral("mnuDelete"), QStringLiteral("&Delete Week"))),
-      mnuCut((mnuEdit->addSeparator(), addEntry(mnuEdit, QStringLiteral("mnuCut"), QStringLiteral("Cu&t Contents")))),
+      mnuCut(addEntry(mnuEdit, QStringLiteral("mnuCut"), QStringLiteral("Cu&t Contents"), SeparatorBefore)),
       mnuCopy(addEntry(mnuEdit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy Content"))),
       mnuPaste(addEntry(mnuEdit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste Contents"))),
       mnuDeleteCell(addEntry(mnuEdit, QStringLiteral("mnuDeleteCell"), QStringLiteral("De&lete Contents"))),
       mnuSelectAll(addEntry(mnuEdit, QStringLiteral("mnuSelectAll"), QStringLiteral("Select &All"))),
-      mnuTeacher((mnuEdit->addSeparator(),
-                  addEntry(mnuEdit, QStringLiteral("mnuTeacher"), QStringLiteral("Teacher &Info")))),
+      mnuTeacher(addEntry(mnuEdit, QStringLiteral("mnuTeacher"), QStringLiteral("Teacher &Info"), SeparatorBefore)),
       mnuClasses(addEntry(mnuEdit, QStringLiteral("mnuClasses"), QStringLiteral("C&lass Name/Times"))),
       mnuContents(addEntry(mnuHelp, QStringLiteral("mnuContents"), QStringLiteral("Contents..."))),
       mnuAbout(addEntry(mnuHelp, QStringLiteral("mnuAbout"), QStringLiteral("About..."))),
@@ -207,8 +206,10 @@ QMenu* frmMain::addMenu(const QString& name, const QString& caption)
     return menu;
 }
 
-QAction* frmMain::addEntry(QMenu* menu, const QString& name, const QString& caption)
+QAction* frmMain::addEntry(QMenu* menu, const QString& name, const QString& caption, EntryPlace place)
 {
+    if (place == SeparatorBefore)
+        menu->addSeparator();
     QAction* entry = menu->addAction(caption);
     entry->setObjectName(name);
     return entry;

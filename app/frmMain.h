@@ -125,7 +125,12 @@ protected:
 
 private:
     QMenu* addMenu(const QString& name, const QString& caption);
-    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption);
+    enum EntryPlace
+    {
+        Follows,
+        SeparatorBefore,
+    };
+    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, EntryPlace place = Follows);
     QToolButton* addImageButton(const QString& name, const QString& toolTip, const QString& picture);
     void placeBottomPanel();
     void Form_Load();
