@@ -516,14 +516,19 @@ void frmMain::mnuClasses_Click()
 }
 void frmMain::mnuContents_Click()
 {
-    auto* help = new platform::HelpWindow;
-    help->setAttribute(Qt::WA_DeleteOnClose);
-    if (!help->Open(platform::ProgramPath(QStringLiteral("PlandeckHelp.hlp")))) {
-        delete help;
+    // One help window: asking again brings it back to the front with the file read afresh.
+    if (!m_help) {
+        m_help = new platform::HelpWindow;
+        m_help->setAttribute(Qt::WA_DeleteOnClose);
+        m_help->move(geometry().topLeft() + QPoint(40, 40));
+    }
+    if (!m_help->Open(platform::ProgramPath(QStringLiteral("PlandeckHelp.hlp")))) {
+        m_help->close();
         return;
     }
-    help->move(geometry().topLeft() + QPoint(40, 40));
-    help->show();
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void frmMain::mnuAbout_Click()

@@ -5,10 +5,14 @@
 #include "storage/MainWindowLink.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
 class GridEditor;
+namespace platform {
+class HelpWindow;
+}
 class QAction;
 class QLabel;
 class QMenu;
@@ -142,4 +146,5 @@ private:
     QWidget* m_client;
     GridEditor* m_gridEditor = nullptr;
     QList<QLabel*> m_pictureBoxes;
+    QPointer<platform::HelpWindow> m_help;
 };

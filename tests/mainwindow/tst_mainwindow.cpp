@@ -449,8 +449,15 @@ private slots:
         }
         QCOMPARE(help->lstContents->count(), titles.size());
         QVERIFY(help->txtTopic->toPlainText().startsWith(titles.first()));
-        help->close();
         QVERIFY(env.messages().records().isEmpty());
+        // Asking again brings back the same window.
+        window.mnuContents->trigger();
+        int shown = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            shown += qobject_cast<HelpWindow*>(top) && top->isVisible() ? 1 : 0;
+        QCOMPARE(shown, 1);
+        QVERIFY(help->isVisible());
+        help->close();
     }
 
     void helpWithoutItsFileSaysSo()
