@@ -103,6 +103,8 @@ bool HelpWindow::Open(const QString& path)
     for (const HelpTopic& topic : m_topics)
         lstContents->addItem(topic.title);
     ShowTopic(0);
+    // The keyboard starts in the Contents list: the arrow keys move through the topics.
+    lstContents->setFocus();
     return true;
 }
 
