@@ -1,13 +1,21 @@
 #include "TestEnvironment.h"
+#include "app/FirstStart.h"
+#include "app/FlexFunctions.h"
 #include "app/ProgressWindow.h"
+#include "app/frmMain.h"
 #include "platform/AnimationControl.h"
+#include "platform/ShellOpen.h"
+#include "storage/ExcelFunctions.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
+#include <QUrl>
 
 #include <functional>
+#include <sqlite3.h>
 #include <memory>
 
 namespace {
@@ -29,6 +37,18 @@ QSize pixels(const QWidget& widget, QSize twips)
 {
     return QSize(qRound(twips.width() * widget.logicalDpiX() / 1440.0),
                  qRound(twips.height() * widget.logicalDpiY() / 1440.0));
+}
+
+// New weeks get a column per shown class; the shipped database shows none.
+void showOneClass(const QString& database)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const int rc = sqlite3_exec(
+        db, "UPDATE Classes SET class_name = 'Math', class_time = '8:00', class_show = 1 WHERE rowid = 1", nullptr,
+        nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(rc, SQLITE_OK);
 }
 
 } // namespace
@@ -143,6 +163,61 @@ private slots:
         QVERIFY(!window.Animation1->IsOpen());
         QVERIFY(!window.Animation1->LastError().isEmpty());
         QCOMPARE(window.Label1->text(), QStringLiteral("Your file is being built, please be patient!"));
+    }
+
+    void viewExcelShowsTheBuildWindowForItsDuration_data()
+    {
+        QTest::addColumn<bool>("withClip");
+        QTest::newRow("clip present") << true;
+        QTest::newRow("clip deleted") << false;
+    }
+
+    void viewExcelShowsTheBuildWindowForItsDuration()
+    {
+        QFETCH(bool, withClip);
+        TestEnvironment env;
+        env.installShipped({QStringLiteral("template.xls"), QStringLiteral("Classes.mdb")});
+        if (withClip)
+            env.installShipped({QStringLiteral("build.avi")});
+        RegisterShippedComponents();
+        showOneClass(env.path(QStringLiteral("Classes.mdb")));
+        if (QTest::currentTestFailed())
+            return;
+        ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), QStringLiteral("9-17-2001"));
+        frmMain window;
+        window.show();
+        QVERIFY(FlexFunctions::OpenFlex(window.WeekView(), QStringLiteral("9-17-2001"), QStringLiteral("lessons.xls"),
+                                        false));
+        QVERIFY(window.CommandEnabled(QStringLiteral("cmdExcel")));
+
+        // The moment the workbook is handed to the desktop, the build window is on screen.
+        QList<QUrl> opened;
+        int buildWindowsShown = -1;
+        bool animated = false;
+        QString caption;
+        platform::SetShellOpenHandler([&](const QUrl& url) {
+            opened << url;
+            buildWindowsShown = 0;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* build = qobject_cast<frmBuild*>(top); build && build->isVisible()) {
+                    ++buildWindowsShown;
+                    animated = build->Animation1->IsPlaying();
+                    caption = build->Label1->text();
+                }
+            }
+            return true;
+        });
+        window.cmdExcel->click();
+        platform::SetShellOpenHandler({});
+
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened.at(0).toLocalFile().endsWith(QStringLiteral("Lessons.xls")));
+        QCOMPARE(buildWindowsShown, 1);
+        QCOMPARE(animated, withClip);
+        QCOMPARE(caption, QStringLiteral("Your file is being built, please be patient!"));
+        // And it is gone afterwards.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<frmBuild*>(top));
     }
 };
 
