@@ -57,6 +57,25 @@ void AnimationControl::Play()
 void AnimationControl::Stop()
 {
     m_timer.stop();
+    m_pausedWhileHidden = false;
+}
+
+void AnimationControl::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_timer.isActive()) {
+        m_timer.stop();
+        m_pausedWhileHidden = true;
+    }
+}
+
+void AnimationControl::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_pausedWhileHidden) {
+        m_pausedWhileHidden = false;
+        Play();
+    }
 }
 
 QImage AnimationControl::CurrentImage() const

@@ -45,6 +45,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A hidden control does not play; it goes on where it was when it shows again.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void advance();
@@ -53,6 +56,7 @@ private:
     QTimer m_timer;
     QString m_lastError;
     bool m_autoPlay = false;
+    bool m_pausedWhileHidden = false;
     int m_current = 0;
     int m_advanced = 0;
 };

@@ -358,6 +358,24 @@ private slots:
         QVERIFY(!control.IsPlaying());
     }
 
+    void controlPausesWhileHidden()
+    {
+        AnimationControl control;
+        control.SetAutoPlay(true);
+        control.show();
+        QVERIFY(control.Open(shippedClip(QStringLiteral("build.avi"))));
+        QVERIFY(control.IsPlaying());
+        control.hide();
+        QVERIFY(!control.IsPlaying());
+        control.show();
+        QVERIFY(control.IsPlaying());
+        // A control stopped on purpose stays stopped when it shows again.
+        control.hide();
+        control.Stop();
+        control.show();
+        QVERIFY(!control.IsPlaying());
+    }
+
     void controlStaysEmptyWhenTheClipCannotBeRead()
     {
         TestEnvironment env;
