@@ -87,6 +87,7 @@ private slots:
     void roundTripKeepsEverything();
     void independentReadersSeeTheSameWorkbook();
     void gnumericOpensOurFile();
+    void gnumericKeepsOurFormats();
     void libreOfficeOpensOurFile();
     void largeSharedStringTableCrossesContinueRecords();
     void coloursBeyondThePaletteMapToNearest();
@@ -139,6 +140,33 @@ void TestXlsWrite::gnumericOpensOurFile()
     QVERIFY2(second.exitCode == 0, qPrintable(second.err));
     QCOMPARE(second.out.split(u'\n').first(), QStringLiteral("42"));
     QVERIFY(second.out.contains(QStringLiteral("123456789.125")));
+}
+
+void TestXlsWrite::gnumericKeepsOurFormats()
+{
+    // gnumeric reads our file and writes it again with its own writer: the texts, fonts, fills,
+    // borders and alignments it saw come back in its file.
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("ours.xls"));
+    const QString theirs = dir.filePath(QStringLiteral("theirs.xls"));
+    WriteWorkbook(SampleWorkbook(), ours);
+    const ToolResult convert = Run(QStringLiteral("ssconvert"), {ours, theirs});
+    QVERIFY2(convert.exitCode == 0, qPrintable(convert.err));
+    QVERIFY(readFile(theirs) != readFile(ours)); // gnumeric's own records, not a copy
+    const Workbook back = ReadWorkbook(theirs);
+    QCOMPARE(back.sheets.size(), 3);
+    QStringList expected = DumpWorkbook(SampleWorkbook(), true).split(u'\n');
+    QStringList seen = DumpWorkbook(back, true).split(u'\n');
+    // gnumeric gives every column a width; the cells are compared here, the widths below.
+    auto withoutWidths = [](QStringList lines) {
+        lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("colwidth\t")); });
+        return lines;
+    };
+    QCOMPARE(withoutWidths(seen), withoutWidths(expected));
+    for (const auto& [col, width] : SampleWorkbook().sheets[0].columnWidths)
+        QVERIFY2(qAbs(back.sheets[0].columnWidths.at(col) - width) < 0.1, qPrintable(QString::number(col)));
+    QCOMPARE(back.sheets[0].rowHeights.at(4), 30.0);
+    QCOMPARE(back.activeSheet, 1);
 }
 
 void TestXlsWrite::libreOfficeOpensOurFile()
