@@ -65,6 +65,20 @@ void silenceContainerLogs()
     (void)silenced;
 }
 
+// True when the directory names one of the streams, whether or not it can be opened.
+bool listsName(GsfInfile* root, const char* const* names, int count)
+{
+    const int children = gsf_infile_num_children(root);
+    for (int i = 0; i < children; ++i) {
+        const char* child = gsf_infile_name_by_index(root, i);
+        for (int n = 0; child && n < count; ++n) {
+            if (qstrcmp(child, names[n]) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool IsCompoundFile(const QByteArray& bytes)
@@ -99,6 +113,8 @@ QByteArray ReadWorkbookStream(const QByteArray& file)
             throw XlsError(QStringLiteral("The file was saved in an old Excel format (Excel 5.0/95); only "
                                           "Excel 97-2003 workbooks can be read."));
         }
+        if (listsName(root.get(), kWorkbookNames, 3))
+            throw XlsError(QStringLiteral("The file is damaged: its Workbook stream cannot be opened."));
         throw XlsError(QStringLiteral("The file is not an Excel workbook: it has no Workbook stream."));
     }
     const gsf_off_t size = gsf_input_size(stream.get());
