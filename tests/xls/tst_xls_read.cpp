@@ -494,6 +494,8 @@ void TestXlsRead::damagedFixturesAreRefused_data()
                                   << "not an Excel 97-2003 workbook";
     QTest::newRow("empty") << "empty.xls"
                            << "empty";
+    QTest::newRow("stream sectors missing") << "stream-sectors-missing.xls"
+                                            << "Workbook stream cannot be opened";
 }
 
 void TestXlsRead::damagedFixturesAreRefused()
