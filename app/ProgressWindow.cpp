@@ -3,6 +3,7 @@
 #include "app/NarrowFont.h"
 #include "platform/AnimationControl.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,14 +27,8 @@ ProgressWindow::ProgressWindow(const QString& name, const QString& clipFile, con
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QString());
 
-    const double pixelsPerTwipX = logicalDpiX() / 1440.0;
-    const double pixelsPerTwipY = logicalDpiY() / 1440.0;
-    auto pixels = [&](QPoint twips) {
-        return QPoint(qRound(twips.x() * pixelsPerTwipX), qRound(twips.y() * pixelsPerTwipY));
-    };
-    auto pixelSize = [&](QSize twips) {
-        return QSize(qRound(twips.width() * pixelsPerTwipX), qRound(twips.height() * pixelsPerTwipY));
-    };
+    auto pixels = [this](QPoint twips) { return platform::TwipsToPixels(*this, twips); };
+    auto pixelSize = [this](QSize twips) { return platform::TwipsToPixels(*this, twips); };
 
     setFixedSize(pixelSize(layout.client));
     Animation1->setObjectName(QStringLiteral("Animation1"));

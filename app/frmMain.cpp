@@ -13,6 +13,7 @@
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/Twips.h"
 #include "storage/ExcelFunctions.h"
 #include "storage/frmClasses.h"
 #include "storage/frmDelete.h"
@@ -269,17 +270,17 @@ void frmMain::placeBottomPanel()
 
 int frmMain::TwipsToPixelsX(int twips) const
 {
-    return qRound(twips * logicalDpiX() / 1440.0);
+    return platform::TwipsToPixelsX(*this, twips);
 }
 
 int frmMain::TwipsToPixelsY(int twips) const
 {
-    return qRound(twips * logicalDpiY() / 1440.0);
+    return platform::TwipsToPixelsY(*this, twips);
 }
 
 int frmMain::PixelsToTwipsX(int pixels) const
 {
-    return qRound(pixels * 1440.0 / logicalDpiX());
+    return qRound(platform::PixelsToTwipsX(*this, pixels));
 }
 
 void frmMain::Form_Load()

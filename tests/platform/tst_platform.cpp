@@ -3,11 +3,13 @@
 #include "platform/FileExists.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QWidget>
 
 using namespace platform;
 
@@ -114,6 +116,18 @@ private slots:
         QCOMPARE(env.messages().records().size(), 3);
         QCOMPARE(env.messages().records()[0].style, int(vbYesNoCancel | vbQuestion));
         QCOMPARE(env.messages().records()[1].title, QStringLiteral("Title"));
+    }
+
+    void twipsFollowTheDeviceResolution()
+    {
+        QWidget widget;
+        const int dpiX = widget.logicalDpiX();
+        const int dpiY = widget.logicalDpiY();
+        QCOMPARE(TwipsToPixelsX(widget, 1440), dpiX);
+        QCOMPARE(TwipsToPixelsY(widget, 720), qRound(dpiY / 2.0));
+        QCOMPARE(PixelsToTwipsX(widget, dpiX), 1440.0);
+        QCOMPARE(TwipsRectToPixels(widget, 1440, 720, 2880, 1440),
+                 QRect(dpiX, qRound(dpiY / 2.0), 2 * dpiX, dpiY));
     }
 
     void busyCursorComesBackOnEveryExit()
