@@ -141,6 +141,10 @@ void StyleTable::write(QByteArray& out) const
                 colors.push_back(border->color);
         }
     }
+    // The file format holds at most 510 FONT records, four of which are the default font.
+    if (fonts.size() + 3 > kMaxFontRecords)
+        throw XlsError(
+            QStringLiteral("The workbook uses more than %1 different fonts.").arg(kMaxFontRecords - 3));
     const Palette palette = Palette::forColors(colors);
     writeFonts(out, fonts, palette);
     writeXfs(out, xfFonts, palette);

@@ -26,12 +26,14 @@ public:
     // XF index of the workbook's default cell format (the 16th built-in XF).
     static constexpr quint16 kDefaultCellXf = 15;
     static constexpr size_t kMaxCellFormats = 4000;
+    static constexpr size_t kMaxFontRecords = 510;
 
     // The XF index a cell with this format refers to; adds the format on first use. Throws
     // XlsError when the workbook has more formats than the file format allows.
     quint16 xfFor(const CellFormat& format);
 
-    // FONT, XF, STYLE and (when colours need it) PALETTE records, in that order.
+    // FONT, XF, STYLE and (when colours need it) PALETTE records, in that order. Throws XlsError
+    // when the formats use more fonts than the file format holds.
     void write(QByteArray& out) const;
 
 private:

@@ -420,6 +420,10 @@ void TestXlsWrite::invalidWorkbooksAreRefused_data()
     for (int i = 0; i < 4100; ++i)
         manyFormats.sheets[0].cellAt(i, 0).format.font.size = 6 + i * 0.05;
     QTest::newRow("too many formats") << manyFormats << "more than 4000 different cell formats";
+    Workbook manyFonts = withSheets({"S"});
+    for (int i = 0; i < 600; ++i)
+        manyFonts.sheets[0].cellAt(i, 0).format.font.name = QStringLiteral("Font %1").arg(i);
+    QTest::newRow("too many fonts") << manyFonts << "more than 507 different fonts";
 }
 
 void TestXlsWrite::invalidWorkbooksAreRefused()
