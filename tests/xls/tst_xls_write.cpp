@@ -163,7 +163,8 @@ void TestXlsWrite::gnumericKeepsOurFormats()
         return lines;
     };
     QCOMPARE(withoutWidths(seen), withoutWidths(expected));
-    for (const auto& [col, width] : SampleWorkbook().sheets[0].columnWidths)
+    const Workbook sample = SampleWorkbook();
+    for (const auto& [col, width] : sample.sheets[0].columnWidths)
         QVERIFY2(qAbs(back.sheets[0].columnWidths.at(col) - width) < 0.1, qPrintable(QString::number(col)));
     QCOMPARE(back.sheets[0].rowHeights.at(4), 30.0);
     QCOMPARE(back.activeSheet, 1);
