@@ -55,7 +55,7 @@ run_program() {
   DISPLAY=$display "$ROOT/build/bin/plandeck" &
   local program=$!
   sleep 5
-  DISPLAY=$display import -window root "$shot"
+  DISPLAY=$display import -window "Plandeck 1.1" "$shot"
   kill "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
   echo "Plandeck ran on the virtual display $display; screenshot of its main window: $shot"
