@@ -64,10 +64,10 @@ run_program() {
 run_tests() {
   build "$ROOT/build"
   ctest --test-dir "$ROOT/build" --output-on-failure --parallel "$(nproc)"
-  # The file readers again under AddressSanitizer and UndefinedBehaviorSanitizer.
+  # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
   build "$ROOT/build-asan" -DPLANDECK_SANITIZE=ON -DPLANDECK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$ROOT/build-asan" --output-on-failure --parallel "$(nproc)" -L sanitize
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$ROOT/build-asan" --output-on-failure --parallel "$(nproc)"
 }
 
 case "$MODE" in
