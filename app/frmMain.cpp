@@ -471,8 +471,14 @@ void frmMain::mnuSave_Click()
 {
     m_gridEditor->save();
 }
-void frmMain::mnuSaveCopy_Click() {}
-void frmMain::mnuSend_Click() {}
+void frmMain::mnuSaveCopy_Click()
+{
+    ShowNotInThisVersion(QStringLiteral("Copying your lessons"));
+}
+void frmMain::mnuSend_Click()
+{
+    ShowNotInThisVersion(QStringLiteral("E-mailing a week"));
+}
 void frmMain::mnuExcel_Click()
 {
     ShowBuildWindowWhile([this] {
@@ -482,7 +488,10 @@ void frmMain::mnuExcel_Click()
 
 // Builds the open week's document for the word processor: part of the export feature, which is
 // not in the program yet.
-void frmMain::mnuWord_Click() {}
+void frmMain::mnuWord_Click()
+{
+    ShowNotInThisVersion(QStringLiteral("Viewing a week as a document"));
+}
 void frmMain::mnuDelete_Click()
 {
     (new frmDelete(*this))->show();
@@ -537,4 +546,15 @@ void frmMain::mnuAbout_Click()
     auto* about = new frmAbout;
     about->show();
 }
-void frmMain::cmdSubmit_Click() {}
+void frmMain::cmdSubmit_Click()
+{
+    ShowNotInThisVersion(QStringLiteral("Submitting a lesson plan"));
+}
+
+void frmMain::ShowNotInThisVersion(const QString& feature)
+{
+    // The document export, mail and upload come with a later version; until then the commands
+    // say so instead of doing nothing.
+    platform::MsgBox(feature + QStringLiteral(" is not available in this version of Plandeck."),
+                     platform::vbInformation);
+}

@@ -142,6 +142,7 @@ private:
     void setMenuBitmaps();
     void showWebPanel();
     void fitWebPanelToDocument();
+    void ShowNotInThisVersion(const QString& feature);
 
     QWidget* m_client;
     GridEditor* m_gridEditor = nullptr;
