@@ -108,10 +108,41 @@ bool GridEditor::editorKeyDown(QKeyEvent* event)
         m_view.grid.setFocus(Qt::OtherFocusReason);
         return true;
     }
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        moveToNeighbourCell(event->key() == Qt::Key_Tab ? 1 : -1);
+        return true;
+    }
     FlexFunctions::WidenEditorToText(m_view.grid, m_view.editor);
     // The key's own character is not in the text yet: the cell lags one key behind the editor.
     FlexFunctions::CommitEdit(m_view.grid, m_view.editor);
     return event->text().contains(CellBlockText::kLineMarker);
+}
+
+void GridEditor::moveToNeighbourCell(int step)
+{
+    FlexGrid& grid = m_view.grid;
+    // The whole text goes into the cell; losing the focus measures rows and widths again.
+    FlexFunctions::CommitEdit(grid, m_view.editor);
+    FlexFunctions::HideEditor(grid, m_view.editor);
+    grid.setFocus(Qt::TabFocusReason);
+
+    // Along the lesson cells row by row, wrapping at the ends of a row and stopping at the ends of
+    // the week; the header row and the day column are never entered.
+    const int firstCol = grid.FixedCols();
+    const int lastCol = grid.Cols() - 1;
+    int row = grid.Row();
+    int col = grid.Col() + step;
+    if (col > lastCol) {
+        const bool lastRow = row == grid.Rows() - 1;
+        row = lastRow ? row : row + 1;
+        col = lastRow ? lastCol : firstCol;
+    } else if (col < firstCol) {
+        const bool firstRow = row == grid.FixedRows();
+        row = firstRow ? row : row - 1;
+        col = firstRow ? firstCol : lastCol;
+    }
+    grid.SetRow(row);
+    grid.SetCol(col);
 }
 
 void GridEditor::editorLostFocus()

@@ -13,7 +13,9 @@ class QKeyEvent;
 // A double-click on a lesson cell (or F2 or Enter on it) opens the editor over it; every key typed in the editor first
 // writes the text typed before it back into the cell; Escape closes the editor without that last
 // piece; clicking back into the grid, moving to another cell or scrolling writes the whole text
-// back and closes the editor. "^" never gets into the editor, by any way of input.
+// back and closes the editor; so does Tab (Shift+Tab), which then goes on to the next (previous)
+// lesson cell, so a week can be typed from the keyboard alone. "^" never gets into the editor, by any
+// way of input.
 class GridEditor : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,7 @@ private:
     void endEdit();
     void endEditOnScroll();
     bool editorKeyDown(QKeyEvent* event);
+    void moveToNeighbourCell(int step);
     void editorLostFocus();
     void dropLineMarkers(int position, int added);
 

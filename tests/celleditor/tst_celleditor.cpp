@@ -89,6 +89,8 @@ private slots:
     void scrollingWritesBackAndFocusesGrid();
     void editorWidensWithLongLine();
     void tabMovesOnInsteadOfTyping();
+    void tabWritesBackAndGoesToTheNextLessonCell_data();
+    void tabWritesBackAndGoesToTheNextLessonCell();
     void commandWritesOpenEditorBackFirst();
     void copyPutsCellBlockText_data();
     void copyPutsCellBlockText();
@@ -245,6 +247,46 @@ void TestCellEditor::tabMovesOnInsteadOfTyping()
     QTest::keyClick(&program.editor(), Qt::Key_Tab);
     QVERIFY(!program.editor().toPlainText().contains(u'\t'));
     QVERIFY(!program.grid().TextMatrix(2, 1).contains(u'\t'));
+}
+
+void TestCellEditor::tabWritesBackAndGoesToTheNextLessonCell_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<int>("nextRow");
+    QTest::addColumn<int>("nextCol");
+    QTest::newRow("next class") << 2 << 1 << false << 2 << 2;
+    QTest::newRow("end of a day wraps to the next day") << 2 << 4 << false << 3 << 1;
+    QTest::newRow("Friday's last class stays") << 5 << 4 << false << 5 << 4;
+    QTest::newRow("Shift+Tab, previous class") << 2 << 3 << true << 2 << 2;
+    QTest::newRow("Shift+Tab wraps to the day before") << 3 << 1 << true << 2 << 4;
+    QTest::newRow("Shift+Tab on Monday's first class stays") << 1 << 1 << true << 1 << 1;
+}
+
+void TestCellEditor::tabWritesBackAndGoesToTheNextLessonCell()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(bool, backwards);
+    QFETCH(int, nextRow);
+    QFETCH(int, nextCol);
+    Program program;
+    program.doubleClick(row, col);
+    QTest::keyClicks(&program.editor(), QStringLiteral("!"));
+    QTest::keyClick(&program.editor(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                    backwards ? Qt::ShiftModifier : Qt::NoModifier);
+
+    QVERIFY(program.editor().isHidden());
+    QCOMPARE(program.grid().TextMatrix(row, col), QStringLiteral("r%1c%2!").arg(row).arg(col));
+    QCOMPARE(program.grid().Row(), nextRow);
+    QCOMPARE(program.grid().Col(), nextCol);
+    QVERIFY(program.grid().hasFocus());
+    // The keyboard goes on editing there.
+    QTest::keyClick(&program.grid(), Qt::Key_F2);
+    QVERIFY(program.editor().isVisible());
+    QCOMPARE(program.editor().toPlainText(), QStringLiteral("r%1c%2").arg(nextRow).arg(nextCol) +
+                                                 (nextRow == row && nextCol == col ? QStringLiteral("!") : QString()));
 }
 
 void TestCellEditor::commandWritesOpenEditorBackFirst()
