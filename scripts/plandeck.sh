@@ -12,8 +12,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
   libgsf-1-dev libsqlite3-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  python3 python3-xlrd python3-pyftpdlib python3-aiosmtpd libfreexl-dev gnumeric
+  python3 python3-xlrd libfreexl-dev gnumeric
   xvfb xauth imagemagick fonts-dejavu-core
 )
 
