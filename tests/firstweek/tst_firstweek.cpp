@@ -2,6 +2,7 @@
 // entered, a week added on the calendar, opened, filled in and saved, a second week added and
 // deleted again, the first reopened; then the workbook is read back with an independent reader.
 
+#include "ShownWindow.h"
 #include "TestEnvironment.h"
 #include "app/FirstStart.h"
 #include "app/frmAdd.h"
@@ -27,16 +28,16 @@ using platform::vbOK;
 namespace {
 
 const QString kWorkbook = QStringLiteral("Lessons.xls");
+// What ships in the program folder besides the program: the week's look, the settings database
+// and the date-picker library.
+const QStringList kShipped = {QStringLiteral("template.xls"), QStringLiteral("Classes.mdb"),
+                              QStringLiteral("libdatewell.so")};
 
-// The visible top-level window of the given type, or null.
-template <typename Window>
-Window* shownWindow()
+// A program folder holding the given shipped files, after the program's first start.
+void installProgram(const TestEnvironment& env, const QStringList& files)
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
+    env.installShipped(files);
+    RegisterShippedComponents();
 }
 
 // A named control of a window, as a screen reader or a test finds it.
@@ -80,7 +81,7 @@ void typeIntoCell(frmMain& window, int row, int col, const QString& text)
 void enterClasses(frmMain& window, TestEnvironment& env)
 {
     window.mnuClasses->trigger();
-    frmClasses* classes = shownWindow<frmClasses>();
+    frmClasses* classes = ShownWindow<frmClasses>();
     QVERIFY(classes);
     const QStringList names = {QStringLiteral("Math"), QStringLiteral("English"), QStringLiteral("Science")};
     const QStringList times = {QStringLiteral("8:00"), QStringLiteral("9:15"), QStringLiteral("10:30")};
@@ -96,7 +97,7 @@ void enterClasses(frmMain& window, TestEnvironment& env)
 void addWeek(frmMain& window, const QDate& date)
 {
     window.mnuAdd->trigger();
-    frmAdd* add = shownWindow<frmAdd>();
+    frmAdd* add = ShownWindow<frmAdd>();
     QVERIFY(add);
     QVERIFY2(add->Calendar1, "the calendar control was not created");
     add->Calendar1->setProperty("Value", date);
@@ -107,7 +108,7 @@ void addWeek(frmMain& window, const QDate& date)
 void openWeek(frmMain& window, const QString& week, const QStringList& listed)
 {
     window.mnuOpen->trigger();
-    frmOpen* open = shownWindow<frmOpen>();
+    frmOpen* open = ShownWindow<frmOpen>();
     QVERIFY(open);
     QStringList items;
     for (int i = 0; i < open->cbSheet->count(); ++i)
@@ -180,9 +181,7 @@ private slots:
         QLocale::setDefault(QLocale(locale));
 
         TestEnvironment env;
-        env.installShipped({QStringLiteral("template.xls"), QStringLiteral("Classes.mdb"),
-                            QStringLiteral("libdatewell.so")});
-        RegisterShippedComponents();
+        installProgram(env, kShipped);
         frmMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -194,7 +193,7 @@ private slots:
 
         // Teacher Info.
         window.mnuTeacher->trigger();
-        frmTeacher* teacher = shownWindow<frmTeacher>();
+        frmTeacher* teacher = ShownWindow<frmTeacher>();
         QVERIFY(teacher);
         QTest::keyClicks(control<QLineEdit>(teacher, QStringLiteral("txtName")), QStringLiteral("Ana Rivera"));
         QTest::keyClicks(control<QLineEdit>(teacher, QStringLiteral("txtSchool")), QStringLiteral("Hillside Elementary"));
@@ -231,7 +230,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(messageShown(env.messages(), secondWeek + QStringLiteral(" Created.")));
         window.mnuDelete->trigger();
-        frmDelete* remove = shownWindow<frmDelete>();
+        frmDelete* remove = ShownWindow<frmDelete>();
         QVERIFY(remove);
         QCOMPARE(remove->cmbWeeks->count(), 2);
         remove->cmbWeeks->setCurrentIndex(remove->cmbWeeks->findText(secondWeek));
@@ -275,9 +274,7 @@ private slots:
     void openWeekWithNothingChosenChangesNothing()
     {
         TestEnvironment env;
-        env.installShipped({QStringLiteral("template.xls"), QStringLiteral("Classes.mdb"),
-                            QStringLiteral("libdatewell.so")});
-        RegisterShippedComponents();
+        installProgram(env, kShipped);
         frmMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -291,7 +288,7 @@ private slots:
         env.messages().clear();
 
         window.mnuOpen->trigger();
-        frmOpen* open = shownWindow<frmOpen>();
+        frmOpen* open = ShownWindow<frmOpen>();
         QVERIFY(open);
         QCOMPARE(open->cbSheet->currentText(), QString());
         QTest::mouseClick(open->cmdLoad, Qt::LeftButton);
@@ -309,9 +306,7 @@ private slots:
     {
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         TestEnvironment env;
-        env.installShipped({QStringLiteral("template.xls"), QStringLiteral("Classes.mdb"),
-                            QStringLiteral("libdatewell.so")});
-        RegisterShippedComponents();
+        installProgram(env, kShipped);
         frmMain window;
         enterClasses(window, env);
         QVERIFY(!QTest::currentTestFailed());
@@ -338,9 +333,7 @@ private slots:
     void damagedWorkbookIsReportedWhenListingWeeks()
     {
         TestEnvironment env;
-        env.installShipped({QStringLiteral("template.xls"), QStringLiteral("Classes.mdb"),
-                            QStringLiteral("libdatewell.so")});
-        RegisterShippedComponents();
+        installProgram(env, kShipped);
         QFile damaged(env.path(kWorkbook));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write(QByteArray(4096, 'x'));
@@ -349,7 +342,7 @@ private slots:
         QVERIFY(window.CommandEnabled(QStringLiteral("mnuOpen")));
 
         window.mnuOpen->trigger();
-        frmOpen* open = shownWindow<frmOpen>();
+        frmOpen* open = ShownWindow<frmOpen>();
         QVERIFY(open);
         QCOMPARE(open->cbSheet->count(), 0);
         QCOMPARE(env.messages().records().size(), 1);
@@ -364,12 +357,11 @@ private slots:
     void addWeekWithoutTheCalendarLibrarySaysWhy()
     {
         TestEnvironment env;
-        env.installShipped({QStringLiteral("template.xls"), QStringLiteral("Classes.mdb")});
-        RegisterShippedComponents();
+        installProgram(env, {QStringLiteral("template.xls"), QStringLiteral("Classes.mdb")});
         frmMain window;
 
         window.mnuAdd->trigger();
-        frmAdd* add = shownWindow<frmAdd>();
+        frmAdd* add = ShownWindow<frmAdd>();
         QVERIFY(add);
         QVERIFY(!add->Calendar1);
         QVERIFY(!add->Command1->isEnabled());
