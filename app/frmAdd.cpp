@@ -4,7 +4,6 @@
 #include "platform/CreateControl.h"
 #include "platform/FileExists.h"
 #include "platform/MsgBox.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 #include "storage/ExcelFunctions.h"
 #include "storage/MainWindowLink.h"
@@ -69,7 +68,7 @@ void frmAdd::Command1_Click()
     ExcelFunctions::AddWeek(kWorkbook, weekName);
 
     // Only a workbook that exists has weeks to open, delete or copy.
-    if (platform::FileExists(platform::ResolveInProgramFolder(kWorkbook))) {
+    if (platform::FileExists(ExcelFunctions::LessonWorkbookPath(kWorkbook))) {
         m_main.SetCommandEnabled(QStringLiteral("mnuDelete"), true);
         m_main.SetCommandEnabled(QStringLiteral("mnuOpen"), true);
         m_main.SetCommandEnabled(QStringLiteral("mnuSaveCopy"), true);

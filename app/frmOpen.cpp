@@ -4,8 +4,8 @@
 #include "platform/BusyCursor.h"
 #include "platform/FileExists.h"
 #include "platform/MsgBox.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
+#include "storage/ExcelFunctions.h"
 #include "storage/sheet/SheetComponent.h"
 
 #include <QComboBox>
@@ -54,7 +54,7 @@ void frmOpen::Form_Load()
     // Without a workbook there is nothing to list (the main window keeps Open disabled then). A
     // workbook that cannot be read is reported, so the teacher knows why the list is empty; the
     // file itself is left as it is.
-    const QString path = platform::ResolveInProgramFolder(kWorkbook);
+    const QString path = ExcelFunctions::LessonWorkbookPath(kWorkbook);
     if (platform::FileExists(path)) {
         auto excel = sheet::Application::Create();
         excel->setVisible(false);
