@@ -163,21 +163,14 @@ void StreamWriter::planRows(const Sheet& sheet, SheetPlan* plan)
 void StreamWriter::writeGlobals(const Workbook& workbook, std::vector<qsizetype>* sheetOffsetFields)
 {
     ByteWriter& w = m_w;
-    qsizetype at = w.beginRecord(kBof);
-    w.u16(kBiff8Version);
-    w.u16(kBofGlobals);
-    w.u16(0x0DBB);
-    w.u16(0x07CC);
-    w.u32(0);
-    w.u32(0x00000006);
-    w.endRecord(at);
+    writeBof(w, kBofGlobals);
 
     m_w.simple(kInterfaceHdr, 0x04B0);
     m_w.simple(kMms, 0);
     w.u16(kInterfaceEnd);
     w.u16(0);
 
-    at = w.beginRecord(kWriteAccess);
+    qsizetype at = w.beginRecord(kWriteAccess);
     const QByteArray user("Plandeck");
     w.u16(quint16(user.size()));
     w.u8(0);

@@ -186,4 +186,18 @@ private:
     QByteArray& m_out;
 };
 
+// The BOF record opening a substream (kBofGlobals or kBofWorksheet): BIFF8, with the build and
+// year fields writers of this format put there.
+inline void writeBof(ByteWriter& w, quint16 substreamType)
+{
+    const qsizetype at = w.beginRecord(kBof);
+    w.u16(kBiff8Version);
+    w.u16(substreamType);
+    w.u16(0x0DBB);
+    w.u16(0x07CC);
+    w.u32(0);
+    w.u32(0x00000006);
+    w.endRecord(at);
+}
+
 } // namespace xls::biff

@@ -136,17 +136,10 @@ void writeRowBlock(ByteWriter& w, const SheetPlan& plan, size_t first, size_t la
 void WriteSheet(QByteArray& out, const Sheet& sheet, const SheetPlan& plan, bool active)
 {
     ByteWriter w(out);
-    qsizetype at = w.beginRecord(kBof);
-    w.u16(kBiff8Version);
-    w.u16(kBofWorksheet);
-    w.u16(0x0DBB);
-    w.u16(0x07CC);
-    w.u32(0);
-    w.u32(0x00000006);
-    w.endRecord(at);
+    writeBof(w, kBofWorksheet);
 
     const size_t blocks = (plan.rows.size() + kRowsPerBlock - 1) / kRowsPerBlock;
-    at = w.beginRecord(kIndex);
+    qsizetype at = w.beginRecord(kIndex);
     w.u32(0);
     // First row with a cell, and one past the last.
     w.u32(plan.cells.empty() ? 0 : plan.cells.front().row);
