@@ -2,13 +2,28 @@
 
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <freexl.h>
 
 namespace xlstest {
 
 using namespace xls;
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
 
 ToolResult Run(const QString& program, const QStringList& arguments)
 {

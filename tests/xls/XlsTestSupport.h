@@ -5,6 +5,7 @@
 
 #include "storage/xls/Workbook.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,12 @@ struct ToolResult
     QString out;
     QString err;
 };
+
+// A whole file's bytes, or empty when it cannot be read.
+QByteArray ReadFile(const QString& path);
+
+// Writes bytes to a file, failing the current test when that does not work.
+void WriteFile(const QString& path, const QByteArray& bytes);
 
 // Runs a program to its end (bounded by a time limit) and collects its output.
 ToolResult Run(const QString& program, const QStringList& arguments);

@@ -9,7 +9,6 @@
 #include "storage/xls/XlsFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,12 +20,6 @@ using namespace xls;
 using namespace xlstest;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The Workbook stream of a sample workbook without the padding after its last record.
 QByteArray sampleStream()
@@ -297,7 +290,7 @@ void TestXlsRead::fixturesReadExactly()
 {
     QFETCH(QString, fixture);
     const QString path = TestEnvironment::dataPath(QStringLiteral("xls/") + fixture);
-    const QString expected = QString::fromUtf8(readFile(path + QStringLiteral(".txt")));
+    const QString expected = QString::fromUtf8(ReadFile(path + QStringLiteral(".txt")));
     QVERIFY(!expected.isEmpty());
     QCOMPARE(DumpWorkbook(ReadWorkbook(path), true), expected);
 }
@@ -387,10 +380,7 @@ void TestXlsRead::recordsOfOtherWritersAreRead()
     // xlrd sees the same cells and formats in these records.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("others.xls"));
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(file);
-    out.close();
+    WriteFile(path, file);
     const ToolResult xlrd = XlrdDump(path, true);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, DumpWorkbook(workbook, true));
@@ -405,10 +395,7 @@ void TestXlsRead::sharedStringsSplitAnywhereAreJoined()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("splits.xls"));
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(file);
-    out.close();
+    WriteFile(path, file);
     const ToolResult xlrd = XlrdDump(path, false);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, expected);
@@ -434,7 +421,7 @@ void TestXlsRead::xlsdumpPrintsTheWorkbook()
     const QString path = TestEnvironment::dataPath(QStringLiteral("xls/gnumeric-formatted.xls"));
     const ToolResult withFormats = Run(XlsdumpPath(), {QStringLiteral("--formats"), path});
     QCOMPARE(withFormats.exitCode, 0);
-    QCOMPARE(withFormats.out, QString::fromUtf8(readFile(path + QStringLiteral(".txt"))));
+    QCOMPARE(withFormats.out, QString::fromUtf8(ReadFile(path + QStringLiteral(".txt"))));
     QVERIFY(withFormats.err.isEmpty());
 
     const ToolResult plain = Run(XlsdumpPath(), {path});
@@ -473,7 +460,7 @@ void TestXlsRead::xlsdumpRewriteKeepsWhatXlrdSees()
     QVERIFY2(rewrite.exitCode == 0, qPrintable(rewrite.err));
     const ToolResult xlrd = XlrdDump(out, true);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
-    QCOMPARE(xlrd.out, QString::fromUtf8(readFile(in + QStringLiteral(".txt"))));
+    QCOMPARE(xlrd.out, QString::fromUtf8(ReadFile(in + QStringLiteral(".txt"))));
 }
 
 void TestXlsRead::damagedFixturesAreRefused_data()
@@ -612,7 +599,7 @@ void TestXlsRead::fuzzFindingsReadCleanly()
     for (const QString& name : inputs) {
         if (name.endsWith(QLatin1String(".md")))
             continue;
-        const QByteArray bytes = readFile(dir.filePath(name));
+        const QByteArray bytes = ReadFile(dir.filePath(name));
         try {
             // Findings are compound files or bare Workbook streams, as the fuzz target feeds them.
             const Workbook workbook = ReadCompoundFileOrStream(bytes);

@@ -23,19 +23,6 @@ Q_DECLARE_METATYPE(xls::Workbook)
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void compareWorkbooks(const Workbook& actual, const Workbook& expected)
 {
     QCOMPARE(actual.sheets.size(), expected.sheets.size());
@@ -149,13 +136,14 @@ void TestXlsWrite::gnumericKeepsOurFormats()
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.xls"));
     const QString theirs = dir.filePath(QStringLiteral("theirs.xls"));
-    WriteWorkbook(SampleWorkbook(), ours);
+    const Workbook sample = SampleWorkbook();
+    WriteWorkbook(sample, ours);
     const ToolResult convert = Run(QStringLiteral("ssconvert"), {ours, theirs});
     QVERIFY2(convert.exitCode == 0, qPrintable(convert.err));
-    QVERIFY(readFile(theirs) != readFile(ours)); // gnumeric's own records, not a copy
+    QVERIFY(ReadFile(theirs) != ReadFile(ours)); // gnumeric's own records, not a copy
     const Workbook back = ReadWorkbook(theirs);
     QCOMPARE(back.sheets.size(), 3);
-    QStringList expected = DumpWorkbook(SampleWorkbook(), true).split(u'\n');
+    QStringList expected = DumpWorkbook(sample, true).split(u'\n');
     QStringList seen = DumpWorkbook(back, true).split(u'\n');
     // gnumeric gives every column a width; the cells are compared here, the widths below.
     auto withoutWidths = [](QStringList lines) {
@@ -163,7 +151,6 @@ void TestXlsWrite::gnumericKeepsOurFormats()
         return lines;
     };
     QCOMPARE(withoutWidths(seen), withoutWidths(expected));
-    const Workbook sample = SampleWorkbook();
     for (const auto& [col, width] : sample.sheets[0].columnWidths)
         QVERIFY2(qAbs(back.sheets[0].columnWidths.at(col) - width) < 0.1, qPrintable(QString::number(col)));
     QCOMPARE(back.sheets[0].rowHeights.at(4), 30.0);
@@ -255,7 +242,7 @@ void TestXlsWrite::largeSharedStringTableCrossesContinueRecords()
     compareWorkbooks(ReadWorkbookFromMemory(bytes), workbook);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.xls"));
-    writeFile(path, bytes);
+    WriteFile(path, bytes);
     const ToolResult xlrd = XlrdDump(path, false);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, DumpWorkbook(workbook, false));
@@ -304,7 +291,7 @@ void TestXlsWrite::coloursBeyondThePaletteMapToNearest()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("colours.xls"));
-    writeFile(path, bytes);
+    WriteFile(path, bytes);
     const ToolResult xlrd = XlrdDump(path, true);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, DumpWorkbook(back, true));
@@ -386,7 +373,7 @@ void TestXlsWrite::numbersThatAreNotFiniteBecomeErrors()
     QCOMPARE(DumpWorkbook(ReadWorkbookFromMemory(bytes), false), expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("errors.xls"));
-    writeFile(path, bytes);
+    WriteFile(path, bytes);
     const ToolResult xlrd = XlrdDump(path, false);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, expected);
@@ -460,7 +447,7 @@ void TestXlsWrite::failedSaveLeavesPreviousFileWhole()
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("good.xls"));
     WriteWorkbook(SampleWorkbook(), good);
-    const QByteArray before = readFile(good);
+    const QByteArray before = ReadFile(good);
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     if (lockFolder) {
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -482,7 +469,7 @@ void TestXlsWrite::failedSaveLeavesPreviousFileWhole()
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY2(caught.contains(message), qPrintable(caught));
-    QCOMPARE(readFile(good), before);
+    QCOMPARE(ReadFile(good), before);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("sub"))).isDir());
     // Nothing half-written stays behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("good.xls")});
