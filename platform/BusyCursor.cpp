@@ -6,26 +6,28 @@
 namespace platform {
 
 namespace {
-int g_depth = 0;
+bool hasGui()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
+} // namespace
 
 BusyCursor::BusyCursor()
 {
-    ++g_depth;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (hasGui())
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 BusyCursor::~BusyCursor()
 {
-    --g_depth;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (hasGui())
         QGuiApplication::restoreOverrideCursor();
 }
 
 bool BusyCursor::isActive()
 {
-    return g_depth > 0;
+    // The application's stack of override pointers is the record; any guard left alive shows in it.
+    return hasGui() && QGuiApplication::overrideCursor() != nullptr;
 }
 
 } // namespace platform

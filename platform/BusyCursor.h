@@ -12,7 +12,7 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
-    // True while at least one guard is alive (tests check the pointer came back).
+    // True while the hourglass (or any other override pointer) is shown: tests check it came back.
     static bool isActive();
 };
 
