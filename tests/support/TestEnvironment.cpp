@@ -41,25 +41,28 @@ QString TestEnvironment::registryPath() const
     return m_dir.path() + QStringLiteral("/registry.ini");
 }
 
+namespace {
+
+// Copies a file into the program folder as a teacher's own, writable file.
+void copyInto(const QString& source, const QString& target)
+{
+    QFile::remove(target);
+    if (!QFile::copy(source, target))
+        qFatal("cannot copy %s", qPrintable(source));
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+} // namespace
+
 void TestEnvironment::installShipped(const QStringList& fileNames) const
 {
-    for (const QString& name : fileNames) {
-        const QString source = builtProgramFolder() + QLatin1Char('/') + name;
-        QFile::remove(path(name));
-        if (!QFile::copy(source, path(name)))
-            qFatal("cannot copy the shipped file %s", qPrintable(source));
-        QFile(path(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                          QFile::WriteUser);
-    }
+    for (const QString& name : fileNames)
+        copyInto(builtProgramFolder() + QLatin1Char('/') + name, path(name));
 }
 
 void TestEnvironment::installFixture(const QString& fixture, const QString& asName) const
 {
-    QFile::remove(path(asName));
-    if (!QFile::copy(dataPath(fixture), path(asName)))
-        qFatal("cannot copy the fixture %s", qPrintable(fixture));
-    QFile(path(asName)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                        QFile::WriteUser);
+    copyInto(dataPath(fixture), path(asName));
 }
 
 QString TestEnvironment::builtProgramFolder()
