@@ -155,8 +155,8 @@ void CalendarPrivate::ShowPopup()
         btnOption[1]->hide();
     }
 
+    // The selector's Change fills the grid with the month shown.
     const QDate shown = m_Value ? m_Value->date() : datewell::Clock::today();
-    FillMonth(shown.month(), shown.year());
     MthSelect->setCurrentMonth(short(shown.month()));
     MthSelect->setCurrentYear(short(shown.year()));
 
