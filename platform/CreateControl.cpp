@@ -3,20 +3,17 @@
 #include "platform/FileExists.h"
 #include "platform/Registry.h"
 
+// The library's binary contract, for its factory and entry-point types only: nothing is linked.
+#include "datewell/include/datewell/ControlFactory.h"
+
 #include <QLibrary>
 
 namespace platform {
 
 namespace {
 
-// The factory a control library hands out for a class.
-struct ControlFactory
-{
-    QWidget* (*CreateInstance)(QWidget* parent);
-};
-
-using GetClassObjectFn = long (*)(const char* className, void** factory);
-using RegisterServerFn = long (*)();
+using GetClassObjectFn = decltype(&DllGetClassObject);
+using RegisterServerFn = decltype(&DllRegisterServer);
 
 void setError(QString* error, const QString& text)
 {
