@@ -220,16 +220,7 @@ void StreamWriter::writeGlobals(const Workbook& workbook, std::vector<qsizetype>
         w.u32(0); // the sheet's BOF position, patched once known
         w.u8(0);  // visible
         w.u8(0);  // worksheet
-        const bool wide =
-            std::any_of(sheet.name.begin(), sheet.name.end(), [](QChar c) { return c.unicode() > 0xFF; });
-        w.u8(quint8(sheet.name.size()));
-        w.u8(wide ? 1 : 0);
-        for (QChar c : sheet.name) {
-            if (wide)
-                w.u16(c.unicode());
-            else
-                w.u8(quint8(c.unicode()));
-        }
+        writeShortUnicodeName(w, sheet.name);
         w.endRecord(at);
     }
 

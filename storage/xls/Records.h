@@ -3,6 +3,8 @@
 // BIFF8 record identifiers and the little-endian byte helpers the reader and writer share.
 
 #include <QByteArray>
+#include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -198,6 +200,22 @@ inline void writeBof(ByteWriter& w, quint16 substreamType)
     w.u32(0);
     w.u32(0x00000006);
     w.endRecord(at);
+}
+
+// A name of at most 255 characters with an 8-bit length (font and sheet names): one byte per
+// character when all fit in Latin-1, UTF-16 otherwise.
+inline void writeShortUnicodeName(ByteWriter& w, const QString& name)
+{
+    const QString clipped = name.left(255);
+    const bool wide = std::any_of(clipped.begin(), clipped.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    w.u8(quint8(clipped.size()));
+    w.u8(wide ? 1 : 0);
+    for (QChar c : clipped) {
+        if (wide)
+            w.u16(c.unicode());
+        else
+            w.u8(quint8(c.unicode()));
+    }
 }
 
 } // namespace xls::biff

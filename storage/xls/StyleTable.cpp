@@ -68,20 +68,6 @@ void writeXfRecord(ByteWriter& w, quint16 font, quint16 protection, quint8 align
     w.endRecord(lengthAt);
 }
 
-void writeShortUnicodeName(ByteWriter& w, const QString& name)
-{
-    const QString clipped = name.left(255);
-    const bool wide = std::any_of(clipped.begin(), clipped.end(), [](QChar c) { return c.unicode() > 0xFF; });
-    w.u8(quint8(clipped.size()));
-    w.u8(wide ? 1 : 0);
-    for (QChar c : clipped) {
-        if (wide)
-            w.u16(c.unicode());
-        else
-            w.u8(quint8(c.unicode()));
-    }
-}
-
 } // namespace
 
 size_t FontHash::operator()(const Font& font) const noexcept
