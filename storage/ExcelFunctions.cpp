@@ -90,6 +90,14 @@ private:
     std::shared_ptr<sheet::Application> m_app;
 };
 
+// For a catch (...) block: ends the operation's instance, then shows why the operation failed.
+void ReportFailure(OwnInstance& excel, const QString& source)
+{
+    const QString description = currentFailure();
+    excel.quit();
+    MsgBox(description, vbCritical, source);
+}
+
 // The instance the save writes the lesson workbook with: one that already runs (a window the user
 // may be working in, which is left as it was found apart from the saved week), or a new one that
 // ends with the save.
@@ -259,9 +267,7 @@ bool IsLastWorksheet(const QString& fileName)
         excel.quit();
         return last;
     } catch (...) {
-        const QString description = currentFailure();
-        excel.quit();
-        MsgBox(description, vbCritical, QStringLiteral("ExcelFunctions.IsLastWorksheet"));
+        ReportFailure(excel, QStringLiteral("ExcelFunctions.IsLastWorksheet"));
         return false;
     }
 }
@@ -341,9 +347,7 @@ void AddWeek(const QString& fileName, const QString& weekName)
         database.Close();
         MsgBox(weekName + QStringLiteral(" Created."));
     } catch (...) {
-        const QString description = currentFailure();
-        excel.quit();
-        MsgBox(description, vbCritical, QStringLiteral("ExcelFunctions.AddWeek"));
+        ReportFailure(excel, QStringLiteral("ExcelFunctions.AddWeek"));
     }
 }
 
@@ -416,10 +420,8 @@ bool SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMes
             MsgBox(QStringLiteral("Your lesson has been saved"), vbInformation, QStringLiteral("File Save"));
         return true;
     } catch (...) {
-        const QString description = currentFailure();
         templateExcel->setCutCopyMode(false);
-        templateExcel.quit();
-        MsgBox(description, vbCritical, QStringLiteral("ExelFunctions.SaveExcel"));
+        ReportFailure(templateExcel, QStringLiteral("ExelFunctions.SaveExcel"));
         return false;
     }
 }
@@ -443,9 +445,7 @@ void DeleteSheet(const QString& weekName, const QString& fileName)
         excel.quit();
         MsgBox(weekName + QStringLiteral(" deleted."));
     } catch (...) {
-        const QString description = currentFailure();
-        excel.quit();
-        MsgBox(description, vbCritical, QStringLiteral("ExcelFunctions.DeleteSheet"));
+        ReportFailure(excel, QStringLiteral("ExcelFunctions.DeleteSheet"));
     }
 }
 
@@ -485,9 +485,7 @@ void CopyAs(const QString& targetFolder, const QString& targetFileName, const QS
         excel.quit();
         dialog.CloseDialog();
     } catch (...) {
-        const QString description = currentFailure();
-        excel.quit();
-        MsgBox(description, vbCritical, QStringLiteral("ExcelFunctions.CopyAs"));
+        ReportFailure(excel, QStringLiteral("ExcelFunctions.CopyAs"));
     }
 }
 
