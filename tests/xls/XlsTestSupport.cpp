@@ -189,6 +189,13 @@ Workbook SampleWorkbook()
     empty.name = QStringLiteral("Leer ä");
     workbook.sheets.append(empty);
 
+    // A name beyond Latin-1 is stored in UTF-16, the one above in single bytes.
+    Sheet wideName;
+    wideName.name = QStringLiteral("Ώρες 時間");
+    wideName.cellAt(0, 0).kind = Cell::Kind::Text;
+    wideName.cellAt(0, 0).text = QStringLiteral("x");
+    workbook.sheets.append(wideName);
+
     workbook.activeSheet = 1;
     return workbook;
 }

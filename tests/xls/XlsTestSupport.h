@@ -40,8 +40,9 @@ ToolResult SsconvertCsv(const QString& path, const QString& sheet);
 // xlsdump from the program folder of the build.
 QString XlsdumpPath();
 
-// Three sheets covering texts (non-ASCII, line feeds, tabs), numbers, fonts, fills with default
-// and custom colours, borders, alignments, wrap, column widths and row heights.
+// Four sheets covering sheet names in and beyond Latin-1, texts (non-ASCII, line feeds, tabs),
+// numbers, fonts, fills with default and custom colours, borders, alignments, wrap, column widths
+// and row heights.
 xls::Workbook SampleWorkbook();
 
 // A generated week sheet: A1:K10 with texts of a few lines and the formats a week uses.

@@ -142,7 +142,7 @@ void TestXlsWrite::gnumericKeepsOurFormats()
     QVERIFY2(convert.exitCode == 0, qPrintable(convert.err));
     QVERIFY(ReadFile(theirs) != ReadFile(ours)); // gnumeric's own records, not a copy
     const Workbook back = ReadWorkbook(theirs);
-    QCOMPARE(back.sheets.size(), 3);
+    QCOMPARE(back.sheets.size(), 4);
     QStringList expected = DumpWorkbook(sample, true).split(u'\n');
     QStringList seen = DumpWorkbook(back, true).split(u'\n');
     // gnumeric gives every column a width; the cells are compared here, the widths below.
