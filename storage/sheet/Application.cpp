@@ -222,9 +222,7 @@ int WorkbookList::Count() const
 
 Workbook& WorkbookList::Item(int position)
 {
-    if (position < 1 || position > Count())
-        throw Error(kErrSubscript, QStringLiteral("Subscript out of range"));
-    return *m_application->d->workbooks[size_t(position - 1)];
+    return itemAt(m_application->d->workbooks, position);
 }
 
 } // namespace sheet

@@ -50,6 +50,20 @@ struct CopyBuffer
 
 CopyBuffer& copyBuffer();
 
+[[noreturn]] inline void throwSubscriptOutOfRange()
+{
+    throw Error(kErrSubscript, QStringLiteral("Subscript out of range"));
+}
+
+// The object at a 1-based position of a collection; a position outside it fails with kErrSubscript.
+template <typename T>
+T& itemAt(const std::vector<std::unique_ptr<T>>& items, int position)
+{
+    if (position < 1 || position > int(items.size()))
+        throwSubscriptOutOfRange();
+    return *items[size_t(position - 1)];
+}
+
 // Why a text cannot be a sheet name, or an empty text when it can.
 QString sheetNameProblem(const QString& name);
 

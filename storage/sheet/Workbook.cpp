@@ -106,16 +106,14 @@ int SheetList::Count() const
 
 Worksheet& SheetList::Item(int position)
 {
-    if (position < 1 || position > Count())
-        throw Error(kErrSubscript, QStringLiteral("Subscript out of range"));
-    return *m_workbook->d->sheets[size_t(position - 1)];
+    return itemAt(m_workbook->d->sheets, position);
 }
 
 Worksheet& SheetList::Item(const QString& name)
 {
     const int index = m_workbook->d->model.indexOf(name);
     if (index < 0)
-        throw Error(kErrSubscript, QStringLiteral("Subscript out of range"));
+        throwSubscriptOutOfRange();
     return *m_workbook->d->sheets[size_t(index)];
 }
 
