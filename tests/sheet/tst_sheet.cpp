@@ -139,6 +139,9 @@ private slots:
                  int(sheet::kErrSubscript));
         QCOMPARE(ErrorNumberOf([&] { book.Sheets().Item(0); }), int(sheet::kErrSubscript));
         QCOMPARE(ErrorNumberOf([&] { book.Sheets().Item(2); }), int(sheet::kErrSubscript));
+        QCOMPARE(&excel->Workbooks().Item(1), &book);
+        QCOMPARE(ErrorNumberOf([&] { excel->Workbooks().Item(0); }), int(sheet::kErrSubscript));
+        QCOMPARE(ErrorNumberOf([&] { excel->Workbooks().Item(2); }), int(sheet::kErrSubscript));
         // A workbook keeps at least one sheet.
         QCOMPARE(ErrorNumberOf([&] { book.Sheets().Item(1).Delete(); }), 1004);
         QCOMPARE(book.Sheets().Count(), 1);
