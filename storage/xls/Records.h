@@ -202,12 +202,18 @@ inline void writeBof(ByteWriter& w, quint16 substreamType)
     w.endRecord(at);
 }
 
+// Whether a text needs two bytes per character: one byte holds Latin-1 only.
+inline bool needsWideCharacters(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+}
+
 // A name of at most 255 characters with an 8-bit length (font and sheet names): one byte per
 // character when all fit in Latin-1, UTF-16 otherwise.
 inline void writeShortUnicodeName(ByteWriter& w, const QString& name)
 {
     const QString clipped = name.left(255);
-    const bool wide = std::any_of(clipped.begin(), clipped.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    const bool wide = needsWideCharacters(clipped);
     w.u8(quint8(clipped.size()));
     w.u8(wide ? 1 : 0);
     for (QChar c : clipped) {

@@ -13,11 +13,6 @@ namespace {
     throw XlsError(QStringLiteral("The file is damaged: a text runs past the end of its record."));
 }
 
-bool needsWideCharacters(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
-}
-
 constexpr quint8 kHighByte = 0x01;
 constexpr quint8 kExtSt = 0x04;
 constexpr quint8 kRichSt = 0x08;
