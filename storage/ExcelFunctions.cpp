@@ -308,16 +308,14 @@ void AddWeek(const QString& fileName, const QString& weekName)
     const QString path = LessonWorkbookPath(fileName);
     OwnInstance excel;
     try {
+        excel->setDisplayAlerts(false);
+        excel->setVisible(false);
         if (!FileExists(path)) {
             excel->setSheetsInNewWorkbook(1);
-            excel->setDisplayAlerts(false);
-            excel->setVisible(false);
             sheet::Workbook& created = excel->Workbooks().Add();
             created.Sheets().Item(QStringLiteral("Sheet1")).SaveAs(path);
             created.Close(false);
         }
-        excel->setDisplayAlerts(false);
-        excel->setVisible(false);
         sheet::Workbook& book = excel->Workbooks().Open(path, false, true);
 
         sheet::Worksheet& first = book.Sheets().Item(1);
