@@ -2,6 +2,7 @@
 // writing its text back and closing it.
 #include "app/FlexFunctions.h"
 #include "app/FlexGrid.h"
+#include "platform/Twips.h"
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>
@@ -27,16 +28,6 @@ const char* const kEditCol = "flexEditCol";
 constexpr int kEscape = 27;
 constexpr int kLastLoadingKey = 32;
 
-int toPixelsX(const FlexGrid& grid, double twips)
-{
-    return qRound(twips / grid.TwipsPerPixelX());
-}
-
-int toPixelsY(const FlexGrid& grid, double twips)
-{
-    return qRound(twips / grid.TwipsPerPixelY());
-}
-
 } // namespace
 
 bool EditorIsOpen(const QPlainTextEdit& editor)
@@ -48,17 +39,17 @@ void FitEditorToCell(FlexGrid& grid, QPlainTextEdit& editor)
 {
     const int width = std::max(grid.CellWidth(), kMinimumWidthTwips);
     const int height = std::max(grid.CellHeight(), kMinimumHeightTwips);
-    editor.resize(toPixelsX(grid, width), toPixelsY(grid, height));
+    editor.resize(platform::TwipsToPixels(grid, QSize(width, height)));
 }
 
 void GridEdit(int& keyCode, FlexGrid& grid, QPlainTextEdit& editor)
 {
     // Over the current cell: the cell's position is relative to the grid, the editor's to its parent.
-    const QPoint cellOnGrid(toPixelsX(grid, grid.CellLeft()), toPixelsY(grid, grid.CellTop()));
+    const QPoint cellOnGrid = platform::TwipsToPixels(grid, QPoint(grid.CellLeft(), grid.CellTop()));
     QWidget* parent = editor.parentWidget();
     const QPoint globalCell = grid.mapToGlobal(cellOnGrid);
     editor.move(parent ? parent->mapFromGlobal(globalCell) : globalCell);
-    editor.resize(toPixelsX(grid, grid.CellWidth()), toPixelsY(grid, grid.CellHeight()));
+    editor.resize(platform::TwipsToPixels(grid, QSize(grid.CellWidth(), grid.CellHeight())));
 
     editor.setProperty(kEditRow, grid.Row());
     editor.setProperty(kEditCol, grid.Col());
@@ -106,7 +97,7 @@ void WidenEditorToText(FlexGrid& grid, QPlainTextEdit& editor)
         widest = std::max(widest, metrics.horizontalAdvance(line));
     const double needed = widest * grid.TwipsPerPixelX() + kTextMarginTwips;
     if (needed > kMinimumWidthTwips)
-        editor.resize(toPixelsX(grid, needed * kGrowthFactor), editor.height());
+        editor.resize(platform::TwipsToPixelsX(grid, needed * kGrowthFactor), editor.height());
 }
 
 } // namespace FlexFunctions

@@ -1,5 +1,7 @@
 #include "app/FlexGrid.h"
 
+#include "platform/Twips.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -289,40 +291,40 @@ void FlexGrid::SetCellAlignment(int alignment)
 
 double FlexGrid::TwipsPerPixelX() const
 {
-    return 1440.0 / logicalDpiX();
+    return platform::PixelsToTwipsX(*this, 1);
 }
 
 double FlexGrid::TwipsPerPixelY() const
 {
-    return 1440.0 / logicalDpiY();
+    return platform::PixelsToTwipsY(*this, 1);
 }
 
 int FlexGrid::RowHeight(int row) const
 {
     if (row < 0 || row >= rowCount())
         return 0;
-    return qRound(rowHeight(row) * TwipsPerPixelY());
+    return qRound(platform::PixelsToTwipsY(*this, rowHeight(row)));
 }
 
 void FlexGrid::SetRowHeight(int row, int twips)
 {
     if (row < 0 || row >= rowCount())
         return;
-    setRowHeight(row, std::max(1, qRound(twips / TwipsPerPixelY())));
+    setRowHeight(row, std::max(1, platform::TwipsToPixelsY(*this, twips)));
 }
 
 int FlexGrid::ColWidth(int col) const
 {
     if (col < 0 || col >= columnCount())
         return 0;
-    return qRound(columnWidth(col) * TwipsPerPixelX());
+    return qRound(platform::PixelsToTwipsX(*this, columnWidth(col)));
 }
 
 void FlexGrid::SetColWidth(int col, int twips)
 {
     if (col < 0 || col >= columnCount())
         return;
-    setColumnWidth(col, std::max(1, qRound(twips / TwipsPerPixelX())));
+    setColumnWidth(col, std::max(1, platform::TwipsToPixelsX(*this, twips)));
 }
 
 int FlexGrid::TopRow() const
@@ -364,22 +366,22 @@ QRect FlexGrid::currentCellRect() const
 
 int FlexGrid::CellLeft() const
 {
-    return qRound(currentCellRect().left() * TwipsPerPixelX());
+    return qRound(platform::PixelsToTwipsX(*this, currentCellRect().left()));
 }
 
 int FlexGrid::CellTop() const
 {
-    return qRound(currentCellRect().top() * TwipsPerPixelY());
+    return qRound(platform::PixelsToTwipsY(*this, currentCellRect().top()));
 }
 
 int FlexGrid::CellWidth() const
 {
-    return qRound(currentCellRect().width() * TwipsPerPixelX());
+    return qRound(platform::PixelsToTwipsX(*this, currentCellRect().width()));
 }
 
 int FlexGrid::CellHeight() const
 {
-    return qRound(currentCellRect().height() * TwipsPerPixelY());
+    return qRound(platform::PixelsToTwipsY(*this, currentCellRect().height()));
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
