@@ -238,8 +238,7 @@ void frmMain::placeBottomPanel()
 
     auto place = [this](QWidget* control, int left, int top, int width, int height) {
         control->setParent(picBottom);
-        control->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
-                             TwipsToPixelsY(height));
+        control->setGeometry(platform::TwipsRectToPixels(*this, left, top, width, height));
     };
 
     place(WebBrowser1, 120, 120, 5295, 735);
