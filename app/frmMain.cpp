@@ -285,7 +285,7 @@ int frmMain::PixelsToTwipsX(int pixels) const
 void frmMain::Form_Load()
 {
     setMenuBitmaps();
-    if (!platform::FileExists(platform::ResolveInProgramFolder(QStringLiteral("Lessons.xls")))) {
+    if (!platform::FileExists(ExcelFunctions::LessonWorkbookPath(QStringLiteral("lessons.xls")))) {
         for (const QString& name : kWorkbookCommands)
             SetCommandEnabled(name, false);
     }

@@ -1,3 +1,4 @@
+#include "ShownWindow.h"
 #include "TestEnvironment.h"
 #include "app/FirstStart.h"
 #include "app/ProgressWindow.h"
@@ -432,11 +433,7 @@ private slots:
         env.installShipped({QStringLiteral("PlandeckHelp.hlp")});
         frmMain window;
         window.mnuContents->trigger();
-        HelpWindow* help = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* candidate = qobject_cast<HelpWindow*>(top); candidate && candidate->isVisible())
-                help = candidate;
-        }
+        HelpWindow* help = ShownWindow<HelpWindow>();
         QVERIFY(help);
         QCOMPARE(help->tabs->tabText(0), QStringLiteral("Contents"));
         QStringList titles;
@@ -465,8 +462,7 @@ private slots:
         TestEnvironment env;
         frmMain window;
         window.mnuContents->trigger();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            QVERIFY(!(qobject_cast<HelpWindow*>(top) && top->isVisible()));
+        QVERIFY(!ShownWindow<HelpWindow>());
         QCOMPARE(env.messages().records().size(), 1);
         QCOMPARE(env.messages().records().at(0).title, QStringLiteral("Plandeck Help"));
         QVERIFY(env.messages().records().at(0).text.contains(QStringLiteral("PlandeckHelp.hlp")));
@@ -505,11 +501,7 @@ private slots:
         TestEnvironment env;
         frmMain window;
         window.mnuAbout->trigger();
-        QPointer<frmAbout> about;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* candidate = qobject_cast<frmAbout*>(top); candidate && candidate->isVisible())
-                about = candidate;
-        }
+        QPointer<frmAbout> about = ShownWindow<frmAbout>();
         QVERIFY(about);
         QCOMPARE(about->windowTitle(), QStringLiteral("About"));
         QCOMPARE(about->lblBuild->text(), QStringLiteral("Build:      Version 1.1"));
@@ -567,10 +559,7 @@ private slots:
         env.installShipped({QStringLiteral("build.avi")});
         bool shownDuring = false;
         frmMain::ShowBuildWindowWhile([&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (qobject_cast<frmBuild*>(top) && top->isVisible())
-                    shownDuring = true;
-            }
+            shownDuring = ShownWindow<frmBuild>() != nullptr;
         });
         QVERIFY(shownDuring);
         for (QWidget* top : QApplication::topLevelWidgets())
