@@ -14,6 +14,7 @@ PACKAGES=(
   libgsf-1-dev libsqlite3-dev libbenchmark-dev
   python3 python3-xlrd libfreexl-dev gnumeric
   xvfb xauth imagemagick fonts-dejavu-core
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
 )
 
 as_root() {
