@@ -16,6 +16,7 @@ PACKAGES=(
   python3 python3-xlrd libfreexl-dev gnumeric libreoffice-writer-nogui python3-pyftpdlib
   xvfb xauth imagemagick fonts-dejavu-core
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
 )
 
 as_root() {
