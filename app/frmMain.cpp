@@ -2,7 +2,6 @@
 
 #include "app/GridEditor.h"
 #include "app/MenuPictures.h"
-#include "app/NarrowFont.h"
 #include "app/ProgressWindow.h"
 #include "app/SubmitLessonPlan.h"
 #include "app/frmAbout.h"
@@ -12,6 +11,7 @@
 #include "platform/FileExists.h"
 #include "platform/HelpWindow.h"
 #include "platform/MsgBox.h"
+#include "platform/NarrowFont.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Twips.h"
