@@ -103,13 +103,13 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("data.bin"));
         WriteBytes(path, "the previous contents");
 
-        const ChildRun run =
-            RunChild({QStringLiteral("--fsize"), QString::number(limit), QStringLiteral("write"), path,
-                      QString::number(size)});
+        const ChildRun run = RunChild({QStringLiteral("--fsize"), QString::number(limit),
+                                       QStringLiteral("write"), path, QString::number(size)});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.boxes, QStringList{QStringLiteral("error|File too large")});
         QCOMPARE(FileBytes(path), QByteArray("the previous contents"));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("data.bin")});
 
         // Without the limit the same write goes through whole.
         QCOMPARE(RunChild({QStringLiteral("write"), path, QString::number(size)}).exitCode, 0);
@@ -137,9 +137,11 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("folder missing") << QStringLiteral("missing/file.txt") << QStringLiteral("No such file or directory");
+        QTest::newRow("folder missing")
+            << QStringLiteral("missing/file.txt") << QStringLiteral("No such file or directory");
         QTest::newRow("target is a folder") << QStringLiteral("sub") << QStringLiteral("Is a directory");
-        QTest::newRow("folder is a file") << QStringLiteral("plain/file.txt") << QStringLiteral("Not a directory");
+        QTest::newRow("folder is a file")
+            << QStringLiteral("plain/file.txt") << QStringLiteral("Not a directory");
     }
 
     void atomicWriteReportsWhatStoppedIt()
@@ -149,13 +151,15 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
         WriteBytes(folder.filePath(QStringLiteral("plain")), "a file");
-        const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList before =
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
         AtomicFile file(folder.filePath(target));
         const bool written = file.open() && file.write("x") && file.commit();
         QVERIFY(!written);
         QCOMPARE(file.errorString(), reason);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 before);
     }
 
     void abandonedWriteLeavesNothingBehind()
@@ -169,7 +173,8 @@ private slots:
             QVERIFY(file.write("half of the new"));
         }
         QCOMPARE(FileBytes(path), QByteArray("old"));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("data.bin")});
     }
 
     void workbookOperationsOnAFullDiskKeepTheWorkbook_data()
@@ -181,7 +186,8 @@ private slots:
             const char* size = large ? "large" : "small";
             QTest::addRow("save, %s workbook", size)
                 << QStringLiteral("save") << large << QStringLiteral("Your lesson has been saved");
-            QTest::addRow("add, %s workbook", size) << QStringLiteral("add") << large << QStringLiteral(" Created.");
+            QTest::addRow("add, %s workbook", size)
+                << QStringLiteral("add") << large << QStringLiteral(" Created.");
             QTest::addRow("copy, %s workbook", size)
                 << QStringLiteral("copy") << large << QStringLiteral("Lesson plans copied!");
         }
