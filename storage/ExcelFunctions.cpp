@@ -27,7 +27,7 @@ const QString kLessonWorkbookName = QStringLiteral("Lessons.xls");
 const QString kTemplateName = QStringLiteral("template.xls");
 
 // How long a change of the workbook waits for another Plandeck that is changing it.
-constexpr std::chrono::seconds kBusyWait{5};
+constexpr std::chrono::seconds kBusyWait{3};
 
 // The widest column a workbook holds, in characters.
 constexpr double kWidestColumn = 255;
