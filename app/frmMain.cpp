@@ -4,6 +4,7 @@
 #include "app/MenuPictures.h"
 #include "app/NarrowFont.h"
 #include "app/ProgressWindow.h"
+#include "app/WeekTitleLabel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdd.h"
 #include "app/frmOpen.h"
@@ -19,8 +20,6 @@
 #include "storage/frmDelete.h"
 #include "storage/frmTeacher.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -90,37 +89,12 @@ const QStringList kWeekCommands = {
     QStringLiteral("cmdExcel"), QStringLiteral("cmdWord"),
 };
 
-// The open week's label reaches assistive technology as "Viewing Week: <week>", its text included:
-// a screen reader finds out which week is open by reading it. The name follows the label's text
-// (the label announces its text changes while it has no accessible name of its own).
-const char* const kWeekTitleMarker = "plandeckWeekTitle";
-
-class WeekTitleAccessible : public QAccessibleWidget
-{
-public:
-    explicit WeekTitleAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return QStringLiteral("Viewing Week: ") + static_cast<const QLabel*>(widget())->text();
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface* weekTitleAccessible(const QString&, QObject* object)
-{
-    auto* label = qobject_cast<QLabel*>(object);
-    if (label && label->property(kWeekTitleMarker).toBool())
-        return new WeekTitleAccessible(label);
-    return nullptr;
-}
-
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), MSFlexGrid1(new FlexGrid(this)), txtEdit(new QPlainTextEdit(this)),
       txtDummy(new QPlainTextEdit(this)), picBottom(new QWidget(this)), WebBrowser1(new QTextBrowser(this)),
-      Label1(new QLabel(this)), lbFlexTitle(new QLabel(this)),
+      Label1(new QLabel(this)), lbFlexTitle(new WeekTitleLabel(this)),
       cmdWord(addImageButton(QStringLiteral("cmdWord"), QStringLiteral("View Word File"), QStringLiteral("word"))),
       cmdExcel(addImageButton(QStringLiteral("cmdExcel"), QStringLiteral("View Excel File"),
                               QStringLiteral("excel"))),
@@ -290,12 +264,6 @@ void frmMain::placeBottomPanel()
     place(lbFlexTitle, 6600, 480, 1695, 375);
     lbFlexTitle->setObjectName(QStringLiteral("lbFlexTitle"));
     lbFlexTitle->setText(kNoWeek);
-    static const bool installed = [] {
-        QAccessible::installFactory(weekTitleAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    lbFlexTitle->setProperty(kWeekTitleMarker, true);
     lbFlexTitle->setFont(NarrowFont(lbFlexTitle->font().pointSizeF() + 2));
 }
 
