@@ -169,8 +169,12 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text)
 
 void FlexGrid::setFixedCellHeader(int row, int col, const QString& shown)
 {
-    // Row 0 shows in the column headers, column 0 in the row headers; the corner cell nowhere.
-    if (row < FixedRows() && col >= FixedCols())
+    // Row 0 shows in the column headers, column 0 in the row headers; the corner cell nowhere, but
+    // the hidden headers of row 0 and column 0 are kept empty rather than numbered.
+    if (row < FixedRows() && col < FixedCols()) {
+        setHorizontalHeaderItem(col, new QTableWidgetItem);
+        setVerticalHeaderItem(row, new QTableWidgetItem);
+    } else if (row < FixedRows())
         setHorizontalHeaderItem(col, new QTableWidgetItem(shown));
     else if (col < FixedCols() && row >= FixedRows())
         setVerticalHeaderItem(row, new QTableWidgetItem(shown));
