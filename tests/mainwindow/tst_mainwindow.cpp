@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -399,7 +400,9 @@ private slots:
         for (const QString& name : controls) {
             const auto* control = window.findChild<QWidget*>(name);
             QVERIFY2(control, qPrintable(name));
-            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(name));
+            // The name assistive technology gets, whether set by hand or computed.
+            const QAccessibleInterface* exposed = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(control));
+            QVERIFY2(exposed && !exposed->text(QAccessible::Name).isEmpty(), qPrintable(name));
         }
         // The picture boxes only hold bitmaps.
         const auto* picture = window.findChild<QLabel*>(QStringLiteral("picNew"));
