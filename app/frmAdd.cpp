@@ -60,8 +60,10 @@ void frmAdd::Command1_Click()
 {
     if (!Calendar1)
         return;
-    // Null is not allowed, so the calendar always holds a date.
-    const QDate picked = Calendar1->property("Value").toDateTime().date();
+    // Null is not allowed, so the calendar always holds a date: a QDate, or a QDateTime when a time
+    // of day came with it. Read as a date, so that a day whose local midnight does not exist stays
+    // that day.
+    const QDate picked = Calendar1->property("Value").toDate();
     const QString weekName = WeekNameFromDate(picked);
     QCoreApplication::processEvents();
 

@@ -86,6 +86,6 @@ void Calendar::ReadProperties(const datewell::PropertyBag& bag)
         else if (d->m_AllowNull)
             d->txtDate->setText(d->m_NullText);
         else
-            d->assignValue(QDateTime(datewell::Clock::today(), QTime(0, 0)));
+            d->assignValue(CalendarPrivate::today());
     }
 }

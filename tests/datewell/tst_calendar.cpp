@@ -176,6 +176,67 @@ private slots:
         QCOMPARE(host.txtDate()->text(), shown);
     }
 
+    void typedDatesInTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        QTest::addColumn<QString>("shown");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale de(QLocale::German, QLocale::Germany);
+        const QLocale ja(QLocale::Japanese, QLocale::Japan);
+        // The value held before is 5 January 2024; a refused text shows it again.
+        QTest::newRow("de_DE single digits") << de << QStringLiteral("7.9.2001") << QDate(2001, 9, 7)
+                                             << QStringLiteral("07.09.2001");
+        QTest::newRow("de_DE leap day") << de << QStringLiteral("29.2.2024") << QDate(2024, 2, 29)
+                                        << QStringLiteral("29.02.2024");
+        QTest::newRow("de_DE two-digit year") << de << QStringLiteral("1.2.45") << QDate(1945, 2, 1)
+                                              << QStringLiteral("01.02.1945");
+        QTest::newRow("de_DE 29 February 2023") << de << QStringLiteral("29.2.2023") << QDate()
+                                                << QStringLiteral("05.01.2024");
+        QTest::newRow("ja_JP single digits") << ja << QStringLiteral("2001/9/7") << QDate(2001, 9, 7)
+                                             << QStringLiteral("2001/09/07");
+        QTest::newRow("ja_JP day first") << ja << QStringLiteral("7/9/2001") << QDate() << QStringLiteral("2024/01/05");
+        QTest::newRow("en_US year 100") << us << QStringLiteral("1/1/100") << QDate(100, 1, 1)
+                                        << QStringLiteral("1/1/0100");
+        QTest::newRow("en_US year 99") << us << QStringLiteral("1/1/099") << QDate() << QStringLiteral("1/5/2024");
+        QTest::newRow("en_US day first") << us << QStringLiteral("31/1/2024") << QDate() << QStringLiteral("1/5/2024");
+    }
+
+    // Typed and left, or handed to the Value setter as text: the same dates are taken, and a
+    // text that is no date is refused with error 13 and changes nothing.
+    void typedDatesInTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        QFETCH(QString, shown);
+        QLocale::setDefault(locale);
+        const QDate held(2024, 1, 5);
+
+        CalendarHost host;
+        QVERIFY(host.ready);
+        host.control->setValue(held);
+        host.typeText(typed);
+        host.leaveControl();
+        QCOMPARE(host.control->value().toDate(), expected.isValid() ? expected : held);
+        QCOMPARE(host.txtDate()->text(), shown);
+
+        CalendarHost set;
+        set.control->setValue(held);
+        QSignalSpy afterUpdate(set.control, &Calendar::AfterUpdate);
+        long error = 0;
+        try {
+            set.control->setValue(typed);
+        } catch (const datewell::AutomationError& refused) {
+            error = refused.number();
+        }
+        QCOMPARE(error, expected.isValid() ? 0L : 13L);
+        QCOMPARE(set.control->value().toDate(), expected.isValid() ? expected : held);
+        QCOMPARE(set.txtDate()->text(), shown);
+        QCOMPARE(afterUpdate.count(), expected.isValid() ? 1 : 0);
+    }
+
     void newControlShowsNothingUntilFocusLeaves()
     {
         CalendarHost host;
