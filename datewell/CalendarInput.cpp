@@ -10,6 +10,7 @@
 #include "datewell/Utils.h"
 #include "datewell/VirtualKeys.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -64,25 +66,26 @@ void CalendarPrivate::inputMethodCommitted(const QInputMethodEvent* event)
         m_TextEdited = true;
 }
 
-bool CalendarPrivate::pressOutsidePopup(const QMouseEvent* mouse, bool& consumed)
+void CalendarPrivate::pressOutsidePopup(const QMouseEvent* mouse)
 {
-    consumed = false;
+    // Qt hands such a press on by itself only where the window system lets a pop-up grab the
+    // pointer; the control does it itself, the same on every platform: the press goes again to
+    // the window under the pointer, as a press of its own.
+    picPopup->setAttribute(Qt::WA_NoMouseReplay, true);
     const QPoint global = mouse->globalPosition().toPoint();
-    const bool onDropButton = btnPopup->rect().contains(btnPopup->mapFromGlobal(global));
-    picPopup->setAttribute(Qt::WA_NoMouseReplay, onDropButton);
-    if (!onDropButton)
-        return true;
-    consumed = true;
-    HidePopup();
-    const QPointF onButton = btnPopup->mapFromGlobal(mouse->globalPosition());
-    const QMouseEvent press(QEvent::MouseButtonPress, onButton, mouse->globalPosition(), mouse->button(),
-                            mouse->buttons(), mouse->modifiers());
-    if (!raiseMouse(&press, btnPopup))
-        return false;
-    if (mouse->button() != Qt::LeftButton)
-        return true;
-    txtDate->setFocus(Qt::MouseFocusReason);
-    return raise([this] { emit q->Click(0); });
+    QWidget* under = QApplication::widgetAt(global);
+    if (!under || under == picPopup || picPopup->isAncestorOf(under))
+        return;
+    QWindow* window = under->window()->windowHandle();
+    if (!window)
+        return;
+    if (under == btnPopup || btnPopup->isAncestorOf(under))
+        m_closingPress = mouse->timestamp();
+    const QPointF local = window->mapFromGlobal(mouse->globalPosition());
+    auto* press = new QMouseEvent(QEvent::MouseButtonPress, local, local, mouse->globalPosition(), mouse->button(),
+                                  mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    press->setTimestamp(mouse->timestamp());
+    QCoreApplication::postEvent(window, press);
 }
 
 bool CalendarPrivate::dropButtonEvent(const QMouseEvent* mouse, bool& consumed)
@@ -94,9 +97,12 @@ bool CalendarPrivate::dropButtonEvent(const QMouseEvent* mouse, bool& consumed)
     if (type != QEvent::MouseButtonPress)
         return raiseMouse(mouse, btnPopup);
 
+    // The press that closed the open month view comes here again: it only closed the view.
+    const bool closingPress = m_closingPress && *m_closingPress == mouse->timestamp();
+    m_closingPress.reset();
     if (m_PopupOpen) {
         HidePopup();
-    } else {
+    } else if (!closingPress) {
         const QPointer<Calendar> alive(q);
         ShowPopup();
         if (!alive)
@@ -165,8 +171,8 @@ bool Calendar::eventFilter(QObject* watched, QEvent* event)
 
     if (watched == d->picPopup && type == QEvent::MouseButtonPress &&
         !d->picPopup->rect().contains(mouse->position().toPoint())) {
-        bool consumed = false;
-        return !d->pressOutsidePopup(mouse, consumed) || consumed;
+        d->pressOutsidePopup(mouse);
+        return false;
     }
     if (watched == d->btnPopup) {
         bool consumed = false;

@@ -88,11 +88,9 @@ public:
     void placePopup();
     void statusTick();
     void dayCellPressed(int index);
-    // A press outside the open month view closes it. On the drop button that is all it does
-    // (the press is not handed on, so the view does not open again) and the button's events are
-    // raised; anywhere else the press is handed on to what lies under the pointer.
-    // Returns false when a handler deleted the control.
-    bool pressOutsidePopup(const QMouseEvent* event, bool& consumed);
+    // A press outside the open month view closes it and is handed on to what lies under the
+    // pointer: another field, the text box, or the drop button, where it only closes the view.
+    void pressOutsidePopup(const QMouseEvent* event);
 
     // Keyboard: returns true when the key was used by the month view.
     bool handleKeyDown(int keyCode, int shift);
@@ -124,6 +122,8 @@ public:
     std::optional<QDateTime> m_SavedValue;
     bool m_PopupOpen = false;
     bool m_TextEdited = false;
+    // The time stamp of the press on the drop button that closed the open month view.
+    std::optional<quint64> m_closingPress;
 
     int m_quietNotices = 0;
     // The control's own Enabled as last announced.
