@@ -1,6 +1,8 @@
 #include "export/doc/DocModel.h"
+#include "platform/AtomicFile.h"
 #include "platform/ShellOpen.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -214,7 +216,19 @@ void Document::SaveAs(const QString& fileName)
     QString path = fileName;
     if (!path.endsWith(QStringLiteral(".doc"), Qt::CaseInsensitive))
         path += QStringLiteral(".doc");
-    WriteFileAtomically(path, RichText());
+    const auto fail = [&path](const QString& cause) {
+        throw Error(kErrCommandFailed,
+                    QStringLiteral("The document could not be saved as '%1': %2").arg(path, cause));
+    };
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        fail(QStringLiteral("the folder '%1' does not exist.").arg(target.absolutePath()));
+    if (target.isDir())
+        fail(QStringLiteral("a folder has that name."));
+    // The file is replaced only once every byte was written and synced; the old one stays whole.
+    QString cause;
+    if (!platform::WriteFileAtomically(path, RichText(), &cause))
+        fail(cause);
     m_model->path = QFileInfo(path).absoluteFilePath();
 }
 
