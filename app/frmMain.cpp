@@ -8,6 +8,8 @@
 #include "app/frmAbout.h"
 #include "app/frmAdd.h"
 #include "app/frmOpen.h"
+#include "export/WordFunctions.h"
+#include "export/frmCopy.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileExists.h"
 #include "platform/HelpWindow.h"
@@ -547,7 +549,12 @@ void frmMain::mnuSave_Click()
 }
 void frmMain::mnuSaveCopy_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("Copying your lessons"));
+    const auto showCopying = []() -> std::unique_ptr<QWidget> {
+        auto progress = std::make_unique<frmCopying>();
+        progress->show();
+        return progress;
+    };
+    (new frmCopy(*this, *MSFlexGrid1, showCopying))->show();
 }
 void frmMain::mnuSend_Click()
 {
@@ -560,11 +567,13 @@ void frmMain::mnuExcel_Click()
     });
 }
 
-// Builds the open week's document for the word processor: part of the export feature, which is
-// not in the program yet.
+// Builds the open week's document and hands it to the desktop's word processor.
 void frmMain::mnuWord_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("Viewing a week as a document"));
+    const QString week = lbFlexTitle->text();
+    ShowBuildWindowWhile([this, week] {
+        WordFunctions::OpenWord(*MSFlexGrid1, week, u'~' + week + QStringLiteral(".doc"));
+    });
 }
 void frmMain::mnuDelete_Click()
 {
