@@ -6,6 +6,7 @@
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
@@ -46,6 +47,11 @@ void StartUpload(frmMain& window, const SubmissionSettings& settings, const QStr
         }
     });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    // Quitting stops the transfer rather than leaving it running while the program tears down.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, worker, [worker] {
+        AbortSubmissions();
+        worker->wait();
+    });
     // The window may be closed while the transfer runs: the result then goes nowhere.
     QObject::connect(worker, &QThread::finished, &window, [target = QPointer<frmMain>(&window), failure] {
         if (!target)

@@ -3,11 +3,13 @@
 
 #include "FtpTestServer.h"
 #include "TestEnvironment.h"
+#include "export/Submission.h"
 #include "export/cFTP.h"
 
 #include <QDir>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 
@@ -72,6 +74,8 @@ private slots:
     void needsAConnection();
     void loginPropertiesAreFixedWhileConnected_data();
     void loginPropertiesAreFixedWhileConnected();
+
+    void abortStopsASubmissionWaitingForTheServer();
 
 private:
     void connect(cFTP& client) { QVERIFY(client.Connect(m_server.host(), m_server.user(), m_server.password())); }
@@ -481,6 +485,31 @@ void TestFtp::loginPropertiesAreFixedWhileConnected()
     QVERIFY(client.Disconnect());
     set(client);
     QCOMPARE(get(client), QStringLiteral("other"));
+}
+
+void TestFtp::abortStopsASubmissionWaitingForTheServer()
+{
+    // A server that takes the connection and never greets: without the abort the login would
+    // wait for the reply timeout.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    SubmissionSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = silent.serverPort();
+    settings.user = m_server.user();
+    settings.password = m_server.password();
+    settings.directory = QStringLiteral("/");
+    QVERIFY(WriteWholeFile(local(QStringLiteral("test.txt")), "plan"));
+    int raised = 0;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        raised = Raised([&] { SubmitFile(settings, local(QStringLiteral("test.txt")), QStringLiteral("test.txt")); })
+                     .number();
+    }));
+    worker->start();
+    QVERIFY(silent.waitForNewConnection(10000));
+    AbortSubmissions();
+    QVERIFY(worker->wait(10000));
+    QCOMPARE(raised, Number(2001));
 }
 
 QTEST_GUILESS_MAIN(TestFtp)
