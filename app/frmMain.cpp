@@ -2,16 +2,18 @@
 
 #include "app/GridEditor.h"
 #include "app/MenuPictures.h"
-#include "app/NarrowFont.h"
 #include "app/ProgressWindow.h"
 #include "app/SubmitLessonPlan.h"
 #include "app/frmAbout.h"
 #include "app/frmAdd.h"
 #include "app/frmOpen.h"
+#include "export/WordFunctions.h"
+#include "export/frmCopy.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileExists.h"
 #include "platform/HelpWindow.h"
 #include "platform/MsgBox.h"
+#include "platform/NarrowFont.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Twips.h"
@@ -473,7 +475,12 @@ void frmMain::mnuSave_Click()
 }
 void frmMain::mnuSaveCopy_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("Copying your lessons"));
+    const auto showCopying = []() -> std::unique_ptr<QWidget> {
+        auto progress = std::make_unique<frmCopying>();
+        progress->show();
+        return progress;
+    };
+    (new frmCopy(*this, *MSFlexGrid1, showCopying))->show();
 }
 void frmMain::mnuSend_Click()
 {
@@ -486,11 +493,13 @@ void frmMain::mnuExcel_Click()
     });
 }
 
-// Builds the open week's document for the word processor: part of the export feature, which is
-// not in the program yet.
+// Builds the open week's document and hands it to the desktop's word processor.
 void frmMain::mnuWord_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("Viewing a week as a document"));
+    const QString week = lbFlexTitle->text();
+    ShowBuildWindowWhile([this, week] {
+        WordFunctions::OpenWord(*MSFlexGrid1, week, u'~' + week + QStringLiteral(".doc"));
+    });
 }
 void frmMain::mnuDelete_Click()
 {

@@ -1,5 +1,6 @@
 // Writes a Workbook as a BIFF8 Workbook stream inside an OLE2 compound file.
 
+#include "platform/AtomicFile.h"
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Records.h"
 #include "storage/xls/SharedStrings.h"
@@ -9,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -266,20 +266,9 @@ void WriteWorkbook(const Workbook& workbook, const QString& path)
     const QByteArray bytes = WriteWorkbookToMemory(workbook);
     if (QFileInfo(path).isDir())
         throw XlsError(QStringLiteral("The workbook cannot be saved as \"%1\": that is a folder.").arg(path));
-    // QSaveFile writes a temporary file beside the target, flushes and syncs it, and renames it over
-    // the target only when everything was written: a failed save leaves the previous file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw XlsError(
-            QStringLiteral("The workbook cannot be saved as \"%1\": %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw XlsError(QStringLiteral("The workbook could not be written to \"%1\": %2").arg(path, reason));
-    }
-    if (!file.commit())
-        throw XlsError(
-            QStringLiteral("The workbook could not be saved as \"%1\": %2").arg(path, file.errorString()));
+    QString reason;
+    if (!platform::WriteFileAtomically(path, bytes, &reason))
+        throw XlsError(QStringLiteral("The workbook cannot be saved as \"%1\": %2").arg(path, reason));
 }
 
 } // namespace xls
