@@ -8,10 +8,13 @@
 
 #include <QDir>
 #include <QTcpServer>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
+#include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 using Call = std::function<void(cFTP&)>;
 using Getter = std::function<QString(const cFTP&)>;
@@ -76,6 +79,7 @@ private slots:
     void loginPropertiesAreFixedWhileConnected();
 
     void abortStopsASubmissionWaitingForTheServer();
+    void nothingPrintsThePassword();
 
 private:
     void connect(cFTP& client) { QVERIFY(client.Connect(m_server.host(), m_server.user(), m_server.password())); }
@@ -510,6 +514,36 @@ void TestFtp::abortStopsASubmissionWaitingForTheServer()
     AbortSubmissions();
     QVERIFY(worker->wait(10000));
     QCOMPARE(raised, Number(2001));
+}
+
+void TestFtp::nothingPrintsThePassword()
+{
+    // Everything the process writes to its standard output and error while it logs in (rightly
+    // and wrongly) and works goes into a file.
+    QTemporaryFile capture;
+    QVERIFY(capture.open());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int savedErr = dup(STDERR_FILENO);
+    QVERIFY(dup2(capture.handle(), STDOUT_FILENO) >= 0 && dup2(capture.handle(), STDERR_FILENO) >= 0);
+    {
+        cFTP wrong;
+        Raised([&] { wrong.Connect(m_server.host(), m_server.user(), QStringLiteral("x") + m_server.password()); });
+        cFTP client;
+        client.Connect(m_server.host(), m_server.user(), m_server.password());
+        WriteWholeFile(local(QStringLiteral("a.txt")), "a");
+        client.PutFile(local(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+        Raised([&] { client.setDirectory(QStringLiteral("missing")); });
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
+    QVERIFY(QFile::exists(m_server.onDisk(QStringLiteral("a.txt"))));
+    QVERIFY(!ReadWholeFile(capture.fileName()).contains(m_server.password().toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestFtp)
