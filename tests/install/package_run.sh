@@ -24,7 +24,7 @@ chmod 700 "$scratch/runtime"
 # A registration left by a build-tree run: the installed program must use its own library.
 cat >"$registry" <<INI
 [HKEY_CLASSES_ROOT]
-TamarinCalendar2.Calendar\\InprocServer32\\@=$build/bin/libdatewell.so
+TamarinCalendar2.Calendar\\InprocServer32\\%40=$build/bin/libdatewell.so
 INI
 
 # Runs the installed program with only what a desktop session gives it; $1 is the driver's
