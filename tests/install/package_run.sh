@@ -3,7 +3,8 @@
 # against a fresh home: a driver loaded as a Qt plugin enters a class, adds a week, opens it, types
 # a lesson, saves and quits. Then the per-user folder is checked (made from the shipped files, the
 # week in Lessons.xls as an independent reader sees it, the calendar created from the installed
-# library), and a second start must leave the user's files alone and bring back a missing one.
+# library), a second start must leave the user's files alone and bring back a missing one, and a
+# folder that cannot be made must be reported.
 #   package_run.sh PACKAGE_DIR DRIVER_PLUGIN_DIR PYTHON XLSREAD BUILD_DIR
 set -euo pipefail
 packages=$1 plugins=$2 python=$3 xlsread=$4 build=$5
@@ -28,7 +29,7 @@ TamarinCalendar2.Calendar\\InprocServer32\\%40=$build/bin/libdatewell.so
 INI
 
 # Runs the installed program with only what a desktop session gives it; $1 is the driver's
-# script ("" for the whole run, "quit" to start and quit).
+# script ("" for the whole run, "quit" to start and quit, "nofolder" to expect the folder problem).
 run_installed() {
   local plugin=plandeckdriver
   [ -n "$1" ] && plugin="plandeckdriver:$1"
@@ -84,4 +85,14 @@ cat "$scratch/run.log"
 cmp -s "$scratch/classes.before" "$folder/Classes.mdb" || fail "the second start changed Classes.mdb"
 cmp -s "$scratch/lessons.before" "$folder/Lessons.xls" || fail "the second start changed Lessons.xls"
 cmp -s "$shipped/start.html" "$folder/start.html" || fail "the missing start.html was not copied again"
+# A per-user folder that cannot be made is reported, and the program still starts and quits.
+rm -rf "$home/.local"
+mkdir -p "$home/.local"
+echo "not a folder" >"$home/.local/share"
+status=0
+run_installed nofolder || status=$?
+cat "$scratch/run.log"
+[ "$status" -eq 0 ] || fail "the start without a folder ended with status $status"
+grep -q "^driver: message: Plandeck could not set up its folder .*Plandeck" "$scratch/run.log" \
+  || fail "the folder problem was not reported"
 echo "the installed Plandeck added and saved the week $week in $folder"
