@@ -10,12 +10,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-mkdir -m 700 "$home/runtime"
 status=0
-env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" LC_ALL=C.UTF-8 \
-  QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS=plandeckdriver:quit \
-  ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
-  timeout 120 "$bin/plandeck" >"$home/run.log" 2>&1 || status=$?
+bash "$(dirname "$0")/driven_run.sh" "$bin/plandeck" "$home" "$plugins" quit "$home/run.log" || status=$?
 cat "$home/run.log"
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 grep -qx "driver: done" "$home/run.log" || fail "the driver did not finish"

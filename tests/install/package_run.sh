@@ -19,8 +19,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 home="$scratch/home"
 folder="$home/.local/share/Plandeck"
 registry="$home/.config/plandeck/registry.ini"
-mkdir -p "$home/.config/plandeck" "$scratch/runtime"
-chmod 700 "$scratch/runtime"
+mkdir -p "$home/.config/plandeck"
 
 # A registration left by a build-tree run: the installed program must use its own library.
 cat >"$registry" <<INI
@@ -28,15 +27,9 @@ cat >"$registry" <<INI
 TamarinCalendar2.Calendar\\InprocServer32\\%40=$build/bin/libdatewell.so
 INI
 
-# Runs the installed program with only what a desktop session gives it; $1 is the driver's
-# script ("" for the whole run, "quit" to start and quit, "nofolder" to expect the folder problem).
+# The installed program, worked by the driver with the given script.
 run_installed() {
-  local plugin=plandeckdriver
-  [ -n "$1" ] && plugin="plandeckdriver:$1"
-  env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8 \
-    QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS="$plugin" \
-    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
-    timeout 240 "$root/usr/bin/plandeck" >"$scratch/run.log" 2>&1
+  bash "$(dirname "$0")/driven_run.sh" "$root/usr/bin/plandeck" "$home" "$plugins" "$1" "$scratch/run.log"
 }
 
 touch "$scratch/before-run"
