@@ -2,8 +2,8 @@
 
 #include "app/GridEditor.h"
 #include "app/MenuPictures.h"
-#include "app/NarrowFont.h"
 #include "app/ProgressWindow.h"
+#include "app/SubmitLessonPlan.h"
 #include "app/frmAbout.h"
 #include "app/frmAdd.h"
 #include "app/frmOpen.h"
@@ -11,6 +11,7 @@
 #include "platform/FileExists.h"
 #include "platform/HelpWindow.h"
 #include "platform/MsgBox.h"
+#include "platform/NarrowFont.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Twips.h"
@@ -547,7 +548,7 @@ void frmMain::mnuAbout_Click()
 }
 void frmMain::cmdSubmit_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("Submitting a lesson plan"));
+    SubmitLessonPlan(*this);
 }
 
 void frmMain::ShowNotInThisVersion(const QString& feature)
