@@ -6,6 +6,7 @@
 #include "app/frmAbout.h"
 #include "app/frmAdd.h"
 #include "app/frmOpen.h"
+#include "export/frmSendMail.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileExists.h"
 #include "platform/HelpWindow.h"
@@ -476,7 +477,7 @@ void frmMain::mnuSaveCopy_Click()
 }
 void frmMain::mnuSend_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("E-mailing a week"));
+    (new frmSendMail(*this, *MSFlexGrid1, [] { return new frmSplash; }))->show();
 }
 void frmMain::mnuExcel_Click()
 {

@@ -14,6 +14,7 @@ PACKAGES=(
   libgsf-1-dev libsqlite3-dev libbenchmark-dev
   python3 python3-xlrd libfreexl-dev gnumeric libreoffice-writer-nogui
   xvfb xauth imagemagick fonts-dejavu-core
+  python3-aiosmtpd
 )
 
 as_root() {

@@ -518,7 +518,6 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("feature");
         QTest::newRow("Save Copy As") << "mnuSaveCopy" << "Copying your lessons";
-        QTest::newRow("Email Week") << "mnuSend" << "E-mailing a week";
         QTest::newRow("View Word") << "mnuWord" << "Viewing a week as a document";
         QTest::newRow("View Word File") << "cmdWord" << "Viewing a week as a document";
         QTest::newRow("Submit Lesson Plan") << "cmdSubmit" << "Submitting a lesson plan";
