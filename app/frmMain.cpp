@@ -3,6 +3,7 @@
 #include "app/GridEditor.h"
 #include "app/MenuPictures.h"
 #include "app/ProgressWindow.h"
+#include "app/SubmitLessonPlan.h"
 #include "app/frmAbout.h"
 #include "app/frmAdd.h"
 #include "app/frmOpen.h"
@@ -548,7 +549,7 @@ void frmMain::mnuAbout_Click()
 }
 void frmMain::cmdSubmit_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("Submitting a lesson plan"));
+    SubmitLessonPlan(*this);
 }
 
 void frmMain::ShowNotInThisVersion(const QString& feature)

@@ -520,7 +520,6 @@ private slots:
         QTest::newRow("Save Copy As") << "mnuSaveCopy" << "Copying your lessons";
         QTest::newRow("View Word") << "mnuWord" << "Viewing a week as a document";
         QTest::newRow("View Word File") << "cmdWord" << "Viewing a week as a document";
-        QTest::newRow("Submit Lesson Plan") << "cmdSubmit" << "Submitting a lesson plan";
     }
 
     void exportCommandsSayTheyAreNotInThisVersion()

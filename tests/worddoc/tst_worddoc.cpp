@@ -2,7 +2,7 @@
 // view and copy operations with their messages.
 #include "DocReadBack.h"
 #include "TestEnvironment.h"
-#include "WeekFixtures.h"
+#include "WordFixtures.h"
 #include "export/WordFunctions.h"
 #include "export/doc/DocComponent.h"
 #include "platform/MsgBox.h"
@@ -24,7 +24,6 @@ using namespace platform;
 namespace {
 
 const QString kWeek = QStringLiteral("9-10-2001");
-const QString kUnusual = QStringLiteral("Caf\u00e9 \u00fcber \u20ac5 \u65e5\u672c {x} \\y");
 
 QString Box(const QString& title, int style, const QString& text)
 {
@@ -45,12 +44,6 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void RegisterWord()
-{
-    RegSetString(RegRoot::ClassesRoot, QStringLiteral("Word.Document\\CurVer"), QString(),
-                 QStringLiteral("Word.Document.8"));
-}
-
 bool AnyWordRunning()
 {
     try {
@@ -59,39 +52,6 @@ bool AnyWordRunning()
     } catch (const doc::Error&) {
         return false;
     }
-}
-
-// A week grid of `classes` classes: headers "Class k" / time, lessons "Lesson d.k" with a few
-// special cells: (1,1) two lines, (2,3) empty, (3,2) non-ASCII text.
-TableGrid Week(int classes, const QString& marker = QString())
-{
-    QList<QStringList> rows;
-    QStringList header{QString()};
-    for (int k = 1; k <= classes; ++k)
-        header << QStringLiteral("Class %1\r\n%2:00").arg(k).arg(7 + k);
-    rows << header;
-    const QStringList days = {QStringLiteral("Mon"), QStringLiteral("Tues"), QStringLiteral("Wed"),
-                              QStringLiteral("Thurs"), QStringLiteral("Fri")};
-    for (int d = 1; d <= 5; ++d) {
-        QStringList row{days[d - 1]};
-        for (int k = 1; k <= classes; ++k)
-            row << QStringLiteral("Lesson %1.%2%3").arg(d).arg(k).arg(marker);
-        rows << row;
-    }
-    rows[1][1] = QStringLiteral("Fractions\r\nPage 12");
-    rows[2][3] = QString();
-    rows[3][2] = kUnusual;
-    return TableGrid(rows);
-}
-
-// A program folder with the settings database, the document component registered and, unless
-// told otherwise, the teacher record.
-void Prepare(TestEnvironment& env, bool withTeacher = true)
-{
-    env.installShipped({QStringLiteral("Classes.mdb")});
-    RegisterWord();
-    if (withTeacher)
-        WriteTeacher(QStringLiteral("Ann Smith"), QStringLiteral("Hill School"), QStringLiteral("Grade 3"));
 }
 
 // Word widths of a new table: equal shares of the upright page's text width (432 pt); the sum the
@@ -162,12 +122,12 @@ private slots:
         };
         {
             TestEnvironment env;
-            Prepare(env, false);
+            PrepareWordFolder(env, false);
             build(QStringLiteral("noteacher"), kWeek, Week(10));
         }
         {
             TestEnvironment env;
-            Prepare(env);
+            PrepareWordFolder(env);
             build(QStringLiteral("ten"), kWeek, Week(10));
             build(QStringLiteral("three"), QStringLiteral("9-17-2001"), Week(3));
             QVERIFY(WordFunctions::SaveWord(QStringLiteral("9-24-2001"), Week(3, QStringLiteral(" first")))
@@ -278,7 +238,7 @@ private slots:
         // The special cells really are what the grid holds.
         QCOMPARE(ReportCell(report, 1, 1)[QStringLiteral("text")].toString(),
                  QStringLiteral("Fractions\nPage 12"));
-        QCOMPARE(ReportCell(report, 3, 2)[QStringLiteral("text")].toString(), kUnusual);
+        QCOMPARE(ReportCell(report, 3, 2)[QStringLiteral("text")].toString(), kUnusualLesson);
         QCOMPARE(ReportCell(report, 2, 3)[QStringLiteral("text")].toString(), QString());
     }
 
@@ -349,7 +309,7 @@ private slots:
     void failedWriteKeepsEarlierDocument()
     {
         TestEnvironment env;
-        Prepare(env);
+        PrepareWordFolder(env);
         QCOMPARE(WordFunctions::SaveWord(kWeek, Week(10)).outcome, WordFunctions::BuildResult::Saved);
         const QString path = WordFunctions::WeekDocumentPath(kWeek);
         const QByteArray before = FileBytes(path);
@@ -370,7 +330,7 @@ private slots:
     void wordMissing()
     {
         TestEnvironment env;
-        Prepare(env);
+        PrepareWordFolder(env);
         RegDeleteKey(RegRoot::ClassesRoot, QStringLiteral("Word.Document"));
         QStringList opened;
         SetShellOpenHandler([&](const QUrl& url) {
@@ -390,7 +350,7 @@ private slots:
     void openWordHandsTheDocumentToTheDesktop()
     {
         TestEnvironment env;
-        Prepare(env);
+        PrepareWordFolder(env);
         QStringList opened;
         SetShellOpenHandler([&](const QUrl& url) {
             opened << url.toLocalFile();
@@ -406,7 +366,7 @@ private slots:
     void openWordReportsAFailedBuild()
     {
         TestEnvironment env;
-        Prepare(env);
+        PrepareWordFolder(env);
         QStringList opened;
         SetShellOpenHandler([&](const QUrl& url) {
             opened << url.toLocalFile();
@@ -425,7 +385,7 @@ private slots:
     void buildInARunningInstanceLeavesItRunning()
     {
         TestEnvironment env;
-        Prepare(env);
+        PrepareWordFolder(env);
         const std::shared_ptr<doc::Application> users = doc::Application::Create();
         doc::Document& own = users->Documents().Add();
         users->Selection().TypeText(QStringLiteral("my notes"));
@@ -454,7 +414,7 @@ private slots:
         QFETCH(QString, fileName);
         QFETCH(QString, message);
         TestEnvironment env;
-        Prepare(env);
+        PrepareWordFolder(env);
         QCOMPARE(WordFunctions::SaveWord(kWeek, Week(3)).outcome, WordFunctions::BuildResult::Saved);
         QTemporaryDir target;
         RecordingCopyDialog dialog;
@@ -481,7 +441,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, copied);
         TestEnvironment env;
-        Prepare(env);
+        PrepareWordFolder(env);
         QCOMPARE(WordFunctions::SaveWord(kWeek, Week(3)).outcome, WordFunctions::BuildResult::Saved);
         QTemporaryDir target;
         const QString copy = target.filePath(QStringLiteral("My week.doc"));
@@ -524,7 +484,7 @@ private slots:
     {
         QFETCH(QString, failure);
         TestEnvironment env;
-        Prepare(env);
+        PrepareWordFolder(env);
         if (failure != QStringLiteral("source"))
             QCOMPARE(WordFunctions::SaveWord(kWeek, Week(10)).outcome, WordFunctions::BuildResult::Saved);
         QTemporaryDir target;
