@@ -10,6 +10,7 @@
 #include "app/frmOpen.h"
 #include "export/WordFunctions.h"
 #include "export/frmCopy.h"
+#include "export/frmSendMail.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileExists.h"
 #include "platform/HelpWindow.h"
@@ -558,7 +559,7 @@ void frmMain::mnuSaveCopy_Click()
 }
 void frmMain::mnuSend_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("E-mailing a week"));
+    (new frmSendMail(*this, *MSFlexGrid1, [] { return new frmSplash; }))->show();
 }
 void frmMain::mnuExcel_Click()
 {
@@ -633,10 +634,3 @@ void frmMain::cmdSubmit_Click()
     SubmitLessonPlan(*this);
 }
 
-void frmMain::ShowNotInThisVersion(const QString& feature)
-{
-    // The document export, mail and upload come with a later version; until then the commands
-    // say so instead of doing nothing.
-    platform::MsgBox(feature + QStringLiteral(" is not available in this version of Plandeck."),
-                     platform::vbInformation);
-}

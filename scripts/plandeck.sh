@@ -17,6 +17,7 @@ PACKAGES=(
   xvfb xauth imagemagick fonts-dejavu-core
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
   librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
+  python3-aiosmtpd
 )
 
 as_root() {
