@@ -3,6 +3,7 @@
 // --rewrite and --set (the save path) and are read back by xlrd and by gnumeric.
 
 #include "TestEnvironment.h"
+#include "XlsReadBack.h"
 #include "XlsTestSupport.h"
 #include "storage/xls/BiffReader.h"
 #include "storage/xls/KeptFile.h"
@@ -18,16 +19,6 @@ using namespace xls;
 using namespace xlstest;
 
 namespace {
-
-// tests/support/xlskeep.py: the features xlrd sees, one line each, and a digest of each sheet's records.
-QStringList Features(const QString& path)
-{
-    const ToolResult result =
-        Run(TestEnvironment::systemPython(), {TestEnvironment::supportPath(QStringLiteral("xlskeep.py")), path});
-    if (result.exitCode != 0)
-        qWarning("xlskeep.py: %s", qPrintable(result.err));
-    return result.out.split(u'\n', Qt::SkipEmptyParts);
-}
 
 // What gnumeric reads, as its own file format's XML, without the lines that carry the time of day.
 QString GnumericView(const QString& path)
@@ -103,9 +94,9 @@ void TestXlsKeep::rewriteKeepsEverything()
     const QString out = dir.filePath(QStringLiteral("out.xls"));
     const ToolResult rewrite = Xlsdump({QStringLiteral("--rewrite"), Fixture(fixture), out});
     QVERIFY2(rewrite.exitCode == 0, qPrintable(rewrite.err));
-    const QStringList before = Features(Fixture(fixture));
+    const QStringList before = XlsFeatures(Fixture(fixture));
     QVERIFY(before.size() > 40);
-    QCOMPARE(Features(out), before);
+    QCOMPARE(XlsFeatures(out), before);
     QCOMPARE(GnumericView(out), GnumericView(Fixture(fixture)));
 }
 
@@ -136,8 +127,8 @@ void TestXlsKeep::setChangesOnlyItsCell()
         Xlsdump({QStringLiteral("--set"), sheet, cell, QStringLiteral("New\\nlesson"), Fixture(fixture), out});
     QVERIFY2(set.exitCode == 0, qPrintable(set.err));
 
-    QStringList before = Features(Fixture(fixture));
-    QStringList after = Features(out);
+    QStringList before = XlsFeatures(Fixture(fixture));
+    QStringList after = XlsFeatures(out);
     const QStringList changed = after.filter(QStringLiteral("cell\t%1\t%2\t").arg(sheet, cell));
     QCOMPARE(changed.size(), 1);
     QVERIFY2(changed.first().contains(QStringLiteral("'New\\nlesson'")), qPrintable(changed.first()));
@@ -173,7 +164,7 @@ void TestXlsKeep::sameTextKeepsTheCellRecord()
     const ToolResult set = Xlsdump({QStringLiteral("--set"), QStringLiteral("9-17-2001"), cell, text,
                                     Fixture(QStringLiteral("lo-features.xls")), out});
     QVERIFY2(set.exitCode == 0, qPrintable(set.err));
-    QCOMPARE(Features(out), Features(Fixture(QStringLiteral("lo-features.xls"))));
+    QCOMPARE(XlsFeatures(out), XlsFeatures(Fixture(QStringLiteral("lo-features.xls"))));
 }
 
 void TestXlsKeep::deletingASheetKeepsTheOthers()
@@ -185,9 +176,9 @@ void TestXlsKeep::deletingASheetKeepsTheOthers()
     const QString out = dir.filePath(QStringLiteral("out.xls"));
     WriteWorkbook(workbook, out);
 
-    QStringList before = Features(Fixture(QStringLiteral("lo-features.xls")));
+    QStringList before = XlsFeatures(Fixture(QStringLiteral("lo-features.xls")));
     before.removeIf([](const QString& line) { return line.contains(QStringLiteral("\t9-17-2001")); });
-    QStringList after = Features(out);
+    QStringList after = XlsFeatures(out);
     QVERIFY(after.filter(QStringLiteral("9-17-2001")).isEmpty());
     // "Features" takes over as the active sheet: its window settings say selected, nothing else moves.
     const auto activeRecords = [](const QString& line) { return line.startsWith(QStringLiteral("records\tFeatures\t")); };
@@ -213,10 +204,10 @@ void TestXlsKeep::addedSheetGoesWithTheKeptOnes()
     const QString out = dir.filePath(QStringLiteral("out.xls"));
     WriteWorkbook(workbook, out);
 
-    QStringList after = Features(out);
+    QStringList after = XlsFeatures(out);
     const QStringList added = after.filter(QStringLiteral("10-1-2001"));
     after.removeIf([](const QString& line) { return line.contains(QStringLiteral("10-1-2001")); });
-    QCOMPARE(after, Features(Fixture(QStringLiteral("lo-features.xls"))));
+    QCOMPARE(after, XlsFeatures(Fixture(QStringLiteral("lo-features.xls"))));
     QVERIFY2(added.contains(QStringLiteral("cell\t10-1-2001\tB5\t1\t'Math\\n9:00'\tGeneral\tbold=0,underline=0,"
                                            "italic=0,rotation=0")),
              qPrintable(added.join(u'\n')));
@@ -241,7 +232,7 @@ void TestXlsKeep::sheetNamedBeyondTheRulesNeverBlocksASave()
     const ToolResult set = Xlsdump({QStringLiteral("--set"), QStringLiteral("9-17-2001"), QStringLiteral("B6"),
                                     QStringLiteral("x"), in, out});
     QVERIFY2(set.exitCode == 0, qPrintable(set.err));
-    QVERIFY(Features(out).contains(QStringLiteral("sheet\tNotes/of:mine\tvisibility=0")));
+    QVERIFY(XlsFeatures(out).contains(QStringLiteral("sheet\tNotes/of:mine\tvisibility=0")));
 }
 
 void TestXlsKeep::repeatedSheetEntriesAreRefused()
