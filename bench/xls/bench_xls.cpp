@@ -126,11 +126,41 @@ void BM_Rewrite(benchmark::State& state)
     reportMemory(state, bytes.size());
 }
 
+// Save a workbook read from its file: unchanged, every sheet is copied from its records (the
+// whole-model write above is what every save did before).
+void BM_SaveKept(benchmark::State& state)
+{
+    const Workbook workbook = ReadWorkbookFromMemory(WriteWorkbookToMemory(lessonWorkbook(int(state.range(0)))));
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = WriteWorkbookToMemory(workbook);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    reportMemory(state, size);
+}
+
+// The same with one week changed: one sheet's cell table is rebuilt, the others are copied.
+void BM_SaveKeptOneWeekChanged(benchmark::State& state)
+{
+    Workbook workbook = ReadWorkbookFromMemory(WriteWorkbookToMemory(lessonWorkbook(int(state.range(0)))));
+    SetLessonText(workbook.sheets.first(), 6, 2, QStringLiteral("A changed lesson\nwith two lines"));
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = WriteWorkbookToMemory(workbook);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    reportMemory(state, size);
+}
+
 } // namespace
 
 BENCHMARK(BM_Open)->Arg(1)->Arg(40)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1)->Arg(40)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveToFile)->Arg(40)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveKept)->Arg(1)->Arg(40)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveKeptOneWeekChanged)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rewrite)->Arg(1)->Arg(40)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -5,18 +5,33 @@
 #include <QMap>
 #include <QProcess>
 
-QStringList XlsReadBack(const QString& path, bool withFormats)
+namespace {
+
+// Runs one of the Python readers of tests/support; a failure gives one "error:" line.
+QStringList RunReader(const QStringList& arguments)
 {
-    QStringList arguments{TestEnvironment::supportPath(QStringLiteral("xlsread.py"))};
-    if (withFormats)
-        arguments << QStringLiteral("--formats");
-    arguments << path;
     QProcess reader;
     reader.start(TestEnvironment::systemPython(), arguments);
     if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit ||
         reader.exitCode() != 0)
         return {QStringLiteral("error: ") + QString::fromUtf8(reader.readAllStandardError()).trimmed()};
     return QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QStringList XlsReadBack(const QString& path, bool withFormats)
+{
+    QStringList arguments{TestEnvironment::supportPath(QStringLiteral("xlsread.py"))};
+    if (withFormats)
+        arguments << QStringLiteral("--formats");
+    arguments << path;
+    return RunReader(arguments);
+}
+
+QStringList XlsFeatures(const QString& path)
+{
+    return RunReader({TestEnvironment::supportPath(QStringLiteral("xlskeep.py")), path});
 }
 
 namespace {

@@ -9,6 +9,11 @@
 // An unreadable file gives a single line beginning with "error:".
 QStringList XlsReadBack(const QString& path, bool withFormats = false);
 
+// What xlrd sees of a workbook's features (tests/support/xlskeep.py): names, sheets with their
+// visibility, cells with type, value, number format and font, merged ranges, hidden columns, panes,
+// notes, links, text runs, and a digest of each sheet's records.
+QStringList XlsFeatures(const QString& path);
+
 // The read-back line of one cell of one sheet, or an empty text when the cell is absent.
 QString XlsCellLine(const QStringList& dump, const QString& sheet, const QString& address);
 

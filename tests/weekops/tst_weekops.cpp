@@ -451,6 +451,56 @@ private slots:
         QCOMPARE(XlsCellLine(dump, kWeek, QStringLiteral("B10")), QStringLiteral("B10\tQuiz"));
     }
 
+    // A workbook LibreOffice wrote, with a week among sheets of the teacher's own: the save changes
+    // only the week's cells whose text changed and fills in the template where the week had no cell.
+    void saveIntoAnotherProgramsWorkbookChangesOnlyTheWeek()
+    {
+        TestEnvironment env;
+        Prepare(env);
+        const QString fixture = TestEnvironment::dataPath(QStringLiteral("xls/lo-features.xls"));
+        QVERIFY(QFile::copy(fixture, env.path(QStringLiteral("Lessons.xls"))));
+        const QString week = QStringLiteral("9-17-2001");
+        // The week as the grid loads it: the time, the large number and the formula show the texts
+        // the workbook gives them; only Thursday's Math lesson is new.
+        const TableGrid grid({
+            {QString(), QStringLiteral("Math\r\n9:00"), QStringLiteral("Science\r\n11:00")},
+            {QStringLiteral("Mon"), QStringLiteral("Fractions"), QStringLiteral("0.4375")},
+            {QStringLiteral("Tues"), QStringLiteral("Decimals\r\npage 4"), QStringLiteral("1.23457E+11")},
+            {QStringLiteral("Wed"), QStringLiteral("2"), QString()},
+            {QStringLiteral("Thurs"), QStringLiteral("Poems"), QString()},
+            {QStringLiteral("Fri"), QString(), QString()},
+        });
+        RecordingMainWindow main(week);
+        QVERIFY(ExcelFunctions::SaveExcel(grid, QStringLiteral("lessons.xls"), false, main));
+
+        QStringList before = XlsFeatures(fixture);
+        QStringList after = XlsFeatures(LessonsPath(env));
+        const auto weekRecords = [&](const QString& line) {
+            return line.startsWith(QStringLiteral("records\t") + week + u'\t');
+        };
+        before.removeIf(weekRecords);
+        after.removeIf(weekRecords);
+        // Every line of the workbook as it was is still there: other sheets record for record, the
+        // week's unchanged cells with their number formats and formula.
+        for (const QString& line : before)
+            QVERIFY2(after.contains(line), qPrintable(line));
+        QVERIFY(after.contains(QStringLiteral("cell\t9-17-2001\tB9\t1\t'Poems'\tGeneral\tbold=0,underline=0,"
+                                              "italic=0,rotation=0")));
+        QVERIFY(after.contains(QStringLiteral("cell\t9-17-2001\tB2\t1\t'Hill School'\tGeneral\tbold=0,underline=0,"
+                                              "italic=0,rotation=0")));
+        // What was added is the new lesson, the teacher details and the template's labels and days.
+        QStringList added;
+        for (const QString& line : after) {
+            if (!before.contains(line))
+                added << line.section(u'\t', 0, 2);
+        }
+        added.sort();
+        QCOMPARE(added, (QStringList{QStringLiteral("cell\t9-17-2001\tA10"), QStringLiteral("cell\t9-17-2001\tA2"),
+                                     QStringLiteral("cell\t9-17-2001\tA3"), QStringLiteral("cell\t9-17-2001\tA8"),
+                                     QStringLiteral("cell\t9-17-2001\tA9"), QStringLiteral("cell\t9-17-2001\tB2"),
+                                     QStringLiteral("cell\t9-17-2001\tB3"), QStringLiteral("cell\t9-17-2001\tB9")}));
+    }
+
     void failedSavesLeaveTheFileWhole_data()
     {
         QTest::addColumn<QString>("failure");
