@@ -1,5 +1,7 @@
 #include "app/FirstStart.h"
 #include "app/frmMain.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
 
@@ -8,8 +10,15 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plandeck"));
     QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    // A second start on the same program folder brings the running window forward instead: two
+    // windows on one workbook would each hold an older copy of the open week.
+    platform::SingleInstance instance(platform::ProgramFolder());
+    if (!instance.claim())
+        return 0;
     RegisterShippedComponents();
     frmMain window;
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &window,
+                     [&window] { platform::BringToFront(window); });
     window.show();
     return QApplication::exec();
 }
