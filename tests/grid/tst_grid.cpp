@@ -4,7 +4,6 @@
 #include "TestEnvironment.h"
 #include "WeekWorkbook.h"
 #include "XlsReadBack.h"
-
 #include "app/FlexFunctions.h"
 #include "app/FlexGrid.h"
 #include "app/frmMain.h"
@@ -147,8 +146,8 @@ void TestGrid::classColumnsStopAtFirstEmptyHeader()
     QFETCH(int, expectedClasses);
     Program program;
     const int written = int(sheetHeaders.size());
-    WriteWeekWorkbook(program.workbookPath(),
-                      {WeekSheet{QStringLiteral("9-10-2001"), sheetHeaders, fiveDays(written, QStringLiteral("L"))}});
+    WriteWeekWorkbook(program.workbookPath(), {WeekSheet{QStringLiteral("9-10-2001"), sheetHeaders,
+                                                         fiveDays(written, QStringLiteral("L"))}});
 
     QVERIFY(program.open(QStringLiteral("9-10-2001")));
     FlexGrid& grid = program.grid();
@@ -202,7 +201,7 @@ void TestGrid::rowHeightCountsLinesPlusOne()
     Program program;
     WeekSheet sheet = week(QStringLiteral("w"), 3);
     sheet.days[1][2] = QStringLiteral("first\nsecond\nthird"); // Tuesday, two line breaks
-    sheet.days[2][0] = QStringLiteral("  padded  ");            // Wednesday: blanks are trimmed
+    sheet.days[2][0] = QStringLiteral("  padded  ");           // Wednesday: blanks are trimmed
     WriteWeekWorkbook(program.workbookPath(), {sheet});
 
     QVERIFY(program.open(QStringLiteral("w")));
@@ -218,20 +217,28 @@ void TestGrid::rowHeightCountsLinesPlusOne()
 
 void TestGrid::oddCellTextsStayInTheirCells()
 {
-    // Texts written by other programs: a TAB must not push the lessons after it one column on,
-    // and a CR LF line break is one line break.
+    // Texts written by other programs come into their cells as they are: a TAB stays in its cell
+    // without pushing the lessons after it one column on, a CR LF line break is one line break, and
+    // a "^" is a caret, not a line break.
     Program program;
     WeekSheet sheet = week(QStringLiteral("w"), 3);
     sheet.days[0][0] = QStringLiteral("before\tafter");
     sheet.days[1][0] = QStringLiteral("one\r\ntwo");
+    sheet.days[2][0] = QStringLiteral("x^2 + y^2");
+    sheet.days[3][0] = QStringLiteral("^\n^");
     WriteWeekWorkbook(program.workbookPath(), {sheet});
 
     QVERIFY(program.open(QStringLiteral("w")));
     FlexGrid& grid = program.grid();
-    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("before after"));
+    const int line = program.lineHeight();
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("before\tafter"));
     QCOMPARE(grid.TextMatrix(1, 2), QStringLiteral("lesson d0 c1"));
     QCOMPARE(grid.TextMatrix(2, 1), QStringLiteral("one\r\ntwo"));
-    QCOMPARE(grid.RowHeight(2), 3 * program.lineHeight());
+    QCOMPARE(grid.RowHeight(2), 3 * line);
+    QCOMPARE(grid.TextMatrix(3, 1), QStringLiteral("x^2 + y^2"));
+    QCOMPARE(grid.RowHeight(3), 2 * line);
+    QCOMPARE(grid.TextMatrix(4, 1), QStringLiteral("^\r\n^"));
+    QCOMPARE(grid.RowHeight(4), 3 * line);
 }
 
 void TestGrid::rowHeightCountsLinesWrappedAtMeasuringBox()
@@ -298,8 +305,8 @@ void TestGrid::columnWidthFollowsLongestLine_data()
 
     QTest::newRow("short texts") << QStringLiteral("Art\n9:00") << QStringLiteral("paint") << 1125;
     QTest::newRow("empty lesson") << QStringLiteral("Art\n9:00") << QString() << 1125;
-    QTest::newRow("lesson of 20 characters") << QStringLiteral("Art\n9:00") << QStringLiteral("abcdefghijklmnopqrst")
-                                             << 1500;
+    QTest::newRow("lesson of 20 characters")
+        << QStringLiteral("Art\n9:00") << QStringLiteral("abcdefghijklmnopqrst") << 1500;
     // The longest line counts, not the whole text.
     QTest::newRow("20 characters on the second line")
         << QStringLiteral("Art\n9:00") << QStringLiteral("short\nabcdefghijklmnopqrst") << 1500;
@@ -357,7 +364,8 @@ void TestGrid::openingAnotherWeekAsksToSave()
     Program program;
     program.env.installShipped({QStringLiteral("template.xls"), QStringLiteral("Classes.mdb")});
     PrepareForSaving();
-    WriteWeekWorkbook(program.workbookPath(), {week(QStringLiteral("9-10-2001"), 2), week(QStringLiteral("9-17-2001"), 2)});
+    WriteWeekWorkbook(program.workbookPath(),
+                      {week(QStringLiteral("9-10-2001"), 2), week(QStringLiteral("9-17-2001"), 2)});
 
     QVERIFY(program.open(QStringLiteral("9-10-2001")));
     // Nothing was edited: the question comes all the same.
@@ -418,7 +426,8 @@ void TestGrid::emptyChoiceChangesNothing()
 
     QVERIFY(!program.open(QString()));
     QCOMPARE(program.env.messages().records().size(), 1);
-    QCOMPARE(program.env.messages().records().first().text, QStringLiteral("You must select a worksheet first!"));
+    QCOMPARE(program.env.messages().records().first().text,
+             QStringLiteral("You must select a worksheet first!"));
     QCOMPARE(program.env.messages().records().first().title, QStringLiteral("Plandeck"));
     QCOMPARE(program.title(), QStringLiteral("a"));
     QCOMPARE(gridTexts(program.grid()), before);
@@ -497,7 +506,8 @@ void TestGrid::fridaySurvivesSaveAndReopen()
     const QStringList dump = XlsReadBack(program.workbookPath());
     QCOMPARE(XlsCellLine(dump, QStringLiteral("9-24-2001"), QStringLiteral("D10")),
              QStringLiteral("D10\tFriday test\\nbring pencils"));
-    QCOMPARE(XlsCellLine(dump, QStringLiteral("9-24-2001"), QStringLiteral("A10")), QStringLiteral("A10\tFri"));
+    QCOMPARE(XlsCellLine(dump, QStringLiteral("9-24-2001"), QStringLiteral("A10")),
+             QStringLiteral("A10\tFri"));
     QVERIFY(!platform::BusyCursor::isActive());
 
     program.env.messages().script({vbNo});
@@ -567,8 +577,8 @@ void TestGrid::quittingWithOpenWeek()
     const auto& question = program.env.messages().records().first();
     QCOMPARE(question.text, kSaveQuestion);
     QCOMPARE(question.style & 0x0F, int(platform::vbYesNoCancel));
-    const QString thursday = XlsCellLine(XlsReadBack(program.workbookPath()), QStringLiteral("9-10-2001"),
-                                         QStringLiteral("B9"));
+    const QString thursday =
+        XlsCellLine(XlsReadBack(program.workbookPath()), QStringLiteral("9-10-2001"), QStringLiteral("B9"));
     if (saves) {
         QCOMPARE(thursday, QStringLiteral("B9\ttyped before quitting"));
     } else {
