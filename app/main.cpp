@@ -1,5 +1,6 @@
 #include "app/FirstStart.h"
 #include "app/frmMain.h"
+#include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 
@@ -15,10 +16,12 @@ int main(int argc, char** argv)
     platform::SingleInstance instance(platform::ProgramFolder());
     if (!instance.claim())
         return 0;
-    RegisterShippedComponents();
+    const QString registryFailure = RegisterShippedComponents();
     frmMain window;
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &window,
                      [&window] { platform::BringToFront(window); });
     window.show();
+    if (!registryFailure.isEmpty())
+        platform::MsgBox(registryFailure, platform::vbCritical);
     return QApplication::exec();
 }

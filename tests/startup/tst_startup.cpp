@@ -1,7 +1,10 @@
 #include "TestEnvironment.h"
+#include "app/FirstStart.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
 #include "platform/SingleInstance.h"
 
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
@@ -53,7 +56,7 @@ void Stop(QProcess& process)
 
 } // namespace
 
-class SingleInstanceTest : public QObject
+class StartupTest : public QObject
 {
     Q_OBJECT
 
@@ -113,7 +116,32 @@ private slots:
         // Once the first has gone, the folder is free for a new start.
         QVERIFY(!Listening(env.folder()));
     }
+
+    // The registry file cannot be written: the first start names it, instead of every save later
+    // saying that the spreadsheet component is not installed.
+    void unwritableRegistryIsNamed()
+    {
+        TestEnvironment env;
+        QFile plain(env.path(QStringLiteral("plain.txt")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString registry = env.path(QStringLiteral("plain.txt/registry.ini"));
+        qputenv("PLANDECK_REGISTRY", registry.toLocal8Bit());
+
+        const QString failure = RegisterShippedComponents();
+        QVERIFY2(
+            failure.startsWith(
+                QStringLiteral("The registry file %1 could not be written: Not a directory").arg(registry)),
+            qPrintable(failure));
+        QVERIFY2(failure.contains(QStringLiteral("spreadsheet component is not installed")),
+                 qPrintable(failure));
+
+        qputenv("PLANDECK_REGISTRY", env.registryPath().toLocal8Bit());
+        QCOMPARE(RegisterShippedComponents(), QString());
+        QCOMPARE(RegGetString(RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet\\CurVer"), QString()),
+                 QStringLiteral("Excel.Sheet.8"));
+    }
 };
 
-QTEST_MAIN(SingleInstanceTest)
-#include "tst_singleinstance.moc"
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
