@@ -217,40 +217,81 @@ int LongestLine(const QString& text)
     return longest;
 }
 
+// Copies one cell of the template, text and look, onto the same cell of the week.
+void PasteTemplateCell(sheet::Worksheet& week, sheet::Worksheet& templateSheet, int row, int column)
+{
+    templateSheet.Cells(row, column).Copy();
+    week.Cells(row, column).Select();
+    week.Paste();
+}
+
+// A class header as Add Week writes it: text in the plain look, wrapped at its line feed. The first
+// save gives it the template's look.
+bool IsNewHeader(const xls::Cell& cell, int row)
+{
+    xls::CellFormat plain;
+    plain.wrap = cell.format.wrap;
+    return row == 5 && cell.kind == xls::Cell::Kind::Text && cell.format == plain;
+}
+
+// Writes one cell Plandeck owns. A cell that already shows the text keeps everything it has (a
+// number, a date, a formula, a look the teacher gave it); a changed cell gets the template's look,
+// the text and the font size of its part of the week.
+void WriteOwnedCell(sheet::Worksheet& week, sheet::Worksheet& templateSheet, int row, int column,
+                    const QString& text, double fontSize, bool wrap)
+{
+    const xls::Cell* current = week.model().cell(row - 1, column - 1);
+    const bool unchanged = current ? current->text == text && !IsNewHeader(*current, row) : text.isEmpty();
+    if (unchanged)
+        return;
+    if (templateSheet.model().cell(row - 1, column - 1))
+        PasteTemplateCell(week, templateSheet, row, column);
+    sheet::CellRange cell = week.Cells(row, column);
+    cell.setValue(text);
+    if (fontSize > 0)
+        cell.Font().setSize(fontSize);
+    if (wrap)
+        cell.setWrapText(true);
+}
+
+// Writes the week into its sheet. Only the cells Plandeck owns change: B1:B3 and the block from A5
+// to the last class column of row 10. The template's cells go where the week has none yet (a new
+// week gets the labels and borders); a cell the teacher filled in another program stays.
 void WriteWeek(sheet::Worksheet& week, sheet::Worksheet& templateSheet, const WeekGridAccess& grid)
 {
     const int columns = grid.Cols();
     const int rows = grid.Rows();
     if (columns < 1 || columns > kColumnLetters.size())
         throw Failure(QStringLiteral("A week can have at most ten classes."));
-    const QString last = kColumnLetters[columns - 1];
 
-    templateSheet.Range(QStringLiteral("A1:") + last + QStringLiteral("10")).Copy();
     week.Activate();
-    week.Range(QStringLiteral("A1")).Select();
-    week.Paste();
-    week.Parent().Parent().setCutCopyMode(false);
+    for (int r = 1; r <= 10; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            if (!week.model().cell(r - 1, c - 1) && templateSheet.model().cell(r - 1, c - 1))
+                PasteTemplateCell(week, templateSheet, r, c);
+        }
+    }
 
     dao::Database database = dao::OpenDatabase(dao::SettingsDatabasePath());
     dao::Recordset teacher = database.OpenRecordset(QStringLiteral("Teacher"));
     const QStringList details{QStringLiteral("teacher_name"), QStringLiteral("school_name"),
                               QStringLiteral("grade")};
     for (int i = 0; i < details.size(); ++i)
-        week.Cells(i + 1, 2).setValue(teacher.Text(details[i]));
+        WriteOwnedCell(week, templateSheet, i + 1, 2, teacher.Text(details[i]), 8, false);
     teacher.Close();
     database.Close();
 
     for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= columns; ++c)
-            week.Cells(r + 4, c).setValue(
-                grid.TextMatrix(r - 1, c - 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        for (int c = 1; c <= columns; ++c) {
+            const QString text = grid.TextMatrix(r - 1, c - 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            const bool header = r == 1;
+            const bool lesson = r > 1 && c > 1;
+            // Column A and the grid's corner keep the template's font.
+            const double size = c == 1 ? 0 : (header ? 9 : 8);
+            WriteOwnedCell(week, templateSheet, r + 4, c, text, size, lesson);
+        }
     }
-
-    week.Range(QStringLiteral("B5:") + last + u'5').Font().setSize(9);
-    sheet::CellRange lessons = week.Range(QStringLiteral("B6:") + last + QStringLiteral("10"));
-    lessons.Font().setSize(8);
-    lessons.setWrapText(true);
-    week.Range(QStringLiteral("B1:B3")).Font().setSize(8);
+    week.Parent().Parent().setCutCopyMode(false);
 
     for (int j = 1; j < columns; ++j) {
         int longest = 0;

@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "WeekWorkbook.h"
 #include "XlsReadBack.h"
+
 #include "app/FlexFunctions.h"
 #include "app/FlexGrid.h"
 #include "app/frmMain.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTest>
 
 using platform::vbCancel;
@@ -111,6 +113,8 @@ private slots:
     void reloadWithoutOpenWeekDoesNothing();
     void columnWidthFollowsLongestLine_data();
     void columnWidthFollowsLongestLine();
+    void columnFitsItsLongestLineInTheGridFont_data();
+    void columnFitsItsLongestLineInTheGridFont();
     void narrowerWeekLeavesExtraColumnsEmpty();
     void openingAnotherWeekAsksToSave_data();
     void openingAnotherWeekAsksToSave();
@@ -146,8 +150,8 @@ void TestGrid::classColumnsStopAtFirstEmptyHeader()
     QFETCH(int, expectedClasses);
     Program program;
     const int written = int(sheetHeaders.size());
-    WriteWeekWorkbook(program.workbookPath(), {WeekSheet{QStringLiteral("9-10-2001"), sheetHeaders,
-                                                         fiveDays(written, QStringLiteral("L"))}});
+    WriteWeekWorkbook(program.workbookPath(),
+                      {WeekSheet{QStringLiteral("9-10-2001"), sheetHeaders, fiveDays(written, QStringLiteral("L"))}});
 
     QVERIFY(program.open(QStringLiteral("9-10-2001")));
     FlexGrid& grid = program.grid();
@@ -201,7 +205,7 @@ void TestGrid::rowHeightCountsLinesPlusOne()
     Program program;
     WeekSheet sheet = week(QStringLiteral("w"), 3);
     sheet.days[1][2] = QStringLiteral("first\nsecond\nthird"); // Tuesday, two line breaks
-    sheet.days[2][0] = QStringLiteral("  padded  ");           // Wednesday: blanks are trimmed
+    sheet.days[2][0] = QStringLiteral("  padded  ");            // Wednesday: blanks are trimmed
     WriteWeekWorkbook(program.workbookPath(), {sheet});
 
     QVERIFY(program.open(QStringLiteral("w")));
@@ -305,12 +309,47 @@ void TestGrid::columnWidthFollowsLongestLine_data()
 
     QTest::newRow("short texts") << QStringLiteral("Art\n9:00") << QStringLiteral("paint") << 1125;
     QTest::newRow("empty lesson") << QStringLiteral("Art\n9:00") << QString() << 1125;
-    QTest::newRow("lesson of 20 characters")
-        << QStringLiteral("Art\n9:00") << QStringLiteral("abcdefghijklmnopqrst") << 1500;
+    // Narrow letters: the character rule, not the font, decides these widths.
+    QTest::newRow("lesson of 20 characters") << QStringLiteral("Art\n9:00") << QStringLiteral("iiiiiiiiiiiiiiiiiiii")
+                                             << 1500;
     // The longest line counts, not the whole text.
     QTest::newRow("20 characters on the second line")
-        << QStringLiteral("Art\n9:00") << QStringLiteral("short\nabcdefghijklmnopqrst") << 1500;
-    QTest::newRow("header of 16 characters") << QStringLiteral("Physical Educati\n9:00") << QString() << 1200;
+        << QStringLiteral("Art\n9:00") << QStringLiteral("short\niiiiiiiiiiiiiiiiiiii") << 1500;
+    QTest::newRow("header of 16 characters") << QStringLiteral("iiiiiiiiiiiiiiii\n9:00") << QString() << 1200;
+}
+
+void TestGrid::columnFitsItsLongestLineInTheGridFont_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<QString>("longest");
+
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+    QTest::newRow("wide lesson") << QStringLiteral("Art\n9:00") << wide << wide;
+    QTest::newRow("wide second line") << QStringLiteral("Art\n9:00") << QStringLiteral("short\n") + wide << wide;
+    QTest::newRow("wide class name") << QStringLiteral("Physical Education and Health\n9:00") << QString()
+                                     << QStringLiteral("Physical Education and Health");
+}
+
+void TestGrid::columnFitsItsLongestLineInTheGridFont()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, lesson);
+    QFETCH(QString, longest);
+    Program program;
+    QList<QStringList> days = fiveDays(1, QStringLiteral("x"));
+    days[3][0] = lesson;
+    WriteWeekWorkbook(program.workbookPath(), {WeekSheet{QStringLiteral("w"), {header}, days}});
+
+    QVERIFY(program.open(QStringLiteral("w")));
+    FlexGrid& grid = program.grid();
+    // The item views draw a cell's text inside a margin on either side and elide what does not fit.
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const int needed = grid.fontMetrics().horizontalAdvance(longest) + 2 * margin;
+    QVERIFY2(grid.columnWidth(1) >= needed, qPrintable(QStringLiteral("%1 px for %2 px of text")
+                                                         .arg(grid.columnWidth(1))
+                                                         .arg(needed)));
+    QVERIFY(grid.ColWidth(1) >= int(longest.size()) * 75);
 }
 
 void TestGrid::columnWidthFollowsLongestLine()
@@ -364,8 +403,7 @@ void TestGrid::openingAnotherWeekAsksToSave()
     Program program;
     program.env.installShipped({QStringLiteral("template.xls"), QStringLiteral("Classes.mdb")});
     PrepareForSaving();
-    WriteWeekWorkbook(program.workbookPath(),
-                      {week(QStringLiteral("9-10-2001"), 2), week(QStringLiteral("9-17-2001"), 2)});
+    WriteWeekWorkbook(program.workbookPath(), {week(QStringLiteral("9-10-2001"), 2), week(QStringLiteral("9-17-2001"), 2)});
 
     QVERIFY(program.open(QStringLiteral("9-10-2001")));
     // Nothing was edited: the question comes all the same.
@@ -426,8 +464,7 @@ void TestGrid::emptyChoiceChangesNothing()
 
     QVERIFY(!program.open(QString()));
     QCOMPARE(program.env.messages().records().size(), 1);
-    QCOMPARE(program.env.messages().records().first().text,
-             QStringLiteral("You must select a worksheet first!"));
+    QCOMPARE(program.env.messages().records().first().text, QStringLiteral("You must select a worksheet first!"));
     QCOMPARE(program.env.messages().records().first().title, QStringLiteral("Plandeck"));
     QCOMPARE(program.title(), QStringLiteral("a"));
     QCOMPARE(gridTexts(program.grid()), before);
@@ -506,8 +543,7 @@ void TestGrid::fridaySurvivesSaveAndReopen()
     const QStringList dump = XlsReadBack(program.workbookPath());
     QCOMPARE(XlsCellLine(dump, QStringLiteral("9-24-2001"), QStringLiteral("D10")),
              QStringLiteral("D10\tFriday test\\nbring pencils"));
-    QCOMPARE(XlsCellLine(dump, QStringLiteral("9-24-2001"), QStringLiteral("A10")),
-             QStringLiteral("A10\tFri"));
+    QCOMPARE(XlsCellLine(dump, QStringLiteral("9-24-2001"), QStringLiteral("A10")), QStringLiteral("A10\tFri"));
     QVERIFY(!platform::BusyCursor::isActive());
 
     program.env.messages().script({vbNo});
@@ -577,8 +613,8 @@ void TestGrid::quittingWithOpenWeek()
     const auto& question = program.env.messages().records().first();
     QCOMPARE(question.text, kSaveQuestion);
     QCOMPARE(question.style & 0x0F, int(platform::vbYesNoCancel));
-    const QString thursday =
-        XlsCellLine(XlsReadBack(program.workbookPath()), QStringLiteral("9-10-2001"), QStringLiteral("B9"));
+    const QString thursday = XlsCellLine(XlsReadBack(program.workbookPath()), QStringLiteral("9-10-2001"),
+                                         QStringLiteral("B9"));
     if (saves) {
         QCOMPARE(thursday, QStringLiteral("B9\ttyped before quitting"));
     } else {
