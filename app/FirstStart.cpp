@@ -42,13 +42,18 @@ bool PrepareProgramFolder()
     return false;
 }
 
-void RegisterShippedComponents()
+QString RegisterShippedComponents()
 {
+    QString failure;
     for (const ComponentValue& component : kShipped) {
         const QString key = QString::fromLatin1(component.key);
         const QString name = QString::fromLatin1(component.valueName);
-        if (platform::RegGetString(component.root, key, name).isEmpty())
-            platform::RegSetString(component.root, key, name, QString::fromLatin1(component.value));
+        QString error;
+        if (platform::RegGetString(component.root, key, name).isEmpty() &&
+            !platform::RegSetString(component.root, key, name, QString::fromLatin1(component.value),
+                                    &error) &&
+            failure.isEmpty())
+            failure = error;
     }
 
     // The date picker of the Add Week dialog is created by class name; its library ships with the
@@ -56,4 +61,11 @@ void RegisterShippedComponents()
     // itself the first time, or again when the registry names another copy. A failure here
     // surfaces as a clear message when the Add Week dialog cannot create it.
     platform::EnsureControlLibraryRegistered(platform::ControlLibraryPath());
+
+    if (failure.isEmpty())
+        return QString();
+    return failure +
+           QStringLiteral("\n\nPlandeck records there which of its components are installed. Until it "
+                          "can, saving and adding weeks will say that the spreadsheet component is "
+                          "not installed.");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Every start of an installed Plandeck: copies the shipped files (template.xls, the empty
 // Classes.mdb, help, clips, start page) that the user's program folder lacks into it, making the
 // folder on the first start. The user's own files are never overwritten. A self-contained program
@@ -10,5 +12,6 @@ bool PrepareProgramFolder();
 // First start: records in the registry the components that ship with the program (the
 // spreadsheet component, the document component and the web panel), so that the checks for
 // installed components find them, and registers the date-picker control library. Values already
-// present are left as they are.
-void RegisterShippedComponents();
+// present are left as they are. Returns, for the user, why the registry could not be written (the
+// file named), or an empty text.
+QString RegisterShippedComponents();

@@ -1,7 +1,6 @@
 // Opening a week sheet into the grid and closing it again.
 #include "app/FlexFunctions.h"
 
-#include "app/CellBlockText.h"
 #include "app/FlexGrid.h"
 #include "platform/BusyCursor.h"
 #include "platform/MsgBox.h"
@@ -23,16 +22,15 @@ constexpr int kHeaderSheetRow = 5;
 constexpr int kDays = 5;
 constexpr int kMaximumClasses = 10;
 constexpr int kHeaderRowHeight = 700;
-const QString kSheetRowBreak = QStringLiteral("\n");
 const QStringList kDayNames = {QStringLiteral("Mon"), QStringLiteral("Tues"), QStringLiteral("Wed"),
                                QStringLiteral("Thurs"), QStringLiteral("Fri")};
 
 // Every command that needs an open week.
 const QStringList kWeekCommands = {
-    QStringLiteral("mnuSave"),   QStringLiteral("mnuSend"),       QStringLiteral("mnuExcel"),
-    QStringLiteral("mnuWord"),   QStringLiteral("mnuCut"),        QStringLiteral("mnuCopy"),
-    QStringLiteral("mnuPaste"),  QStringLiteral("mnuDeleteCell"), QStringLiteral("mnuSelectAll"),
-    QStringLiteral("cmdExcel"),  QStringLiteral("cmdWord")};
+    QStringLiteral("mnuSave"),  QStringLiteral("mnuSend"),       QStringLiteral("mnuExcel"),
+    QStringLiteral("mnuWord"),  QStringLiteral("mnuCut"),        QStringLiteral("mnuCopy"),
+    QStringLiteral("mnuPaste"), QStringLiteral("mnuDeleteCell"), QStringLiteral("mnuSelectAll"),
+    QStringLiteral("cmdExcel"), QStringLiteral("cmdWord")};
 
 const QString kSaveQuestion = QStringLiteral("Do you wish to save the open week?");
 const QString kNoWeekChosen = QStringLiteral("You must select a worksheet first!");
@@ -61,9 +59,27 @@ QString describe(const std::exception& failure)
     return QString::fromLocal8Bit(failure.what());
 }
 
-// Reads sheet rows 5 to 10 of the week, from column B up to the first empty class header (ten
-// classes at most), as cell block text with LF rows. The instance is quit on every way out.
-QString readWeekBlock(const QString& path, const QString& week)
+// A workbook cell's text as a grid cell's: a line feed becomes the grid's CR LF line break (one
+// that already follows a CR stays as it is). Nothing else changes, so a "^" that another program
+// put into the cell stays a "^".
+QString gridText(const QString& cell)
+{
+    QString text;
+    text.reserve(cell.size() + 8);
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        if (cell[i] == u'\n' && (i == 0 || cell[i - 1] != u'\r'))
+            text += u'\r';
+        text += cell[i];
+    }
+    return text;
+}
+
+// The texts of a week sheet's rows 5 (class headers) to 10 (Friday), from column B up to the first
+// empty class header (ten classes at most), as grid cell texts.
+using WeekCells = QList<QStringList>;
+
+// Reads the week's cells directly from its sheet. The instance is quit on every way out.
+WeekCells readWeekCells(const QString& path, const QString& week)
 {
     const std::shared_ptr<sheet::Application> excel = sheet::Application::Create();
     struct QuitOnExit
@@ -78,22 +94,21 @@ QString readWeekBlock(const QString& path, const QString& week)
     while (classes < kMaximumClasses && !sheet.Cells(kHeaderSheetRow, classes + 2).Value().isEmpty())
         ++classes;
 
-    QString block;
+    WeekCells rows;
     for (int row = kHeaderSheetRow; row <= kHeaderSheetRow + kDays; ++row) {
+        QStringList cells;
         for (int col = 2; col < 2 + classes; ++col)
-            block += CellBlockText::EncodeCell(trimBlanks(sheet.Cells(row, col).Value())) +
-                     CellBlockText::kFieldEnd;
-        block += kSheetRowBreak;
+            cells << gridText(trimBlanks(sheet.Cells(row, col).Value()));
+        rows << cells;
     }
     book.Close(false);
-    return block;
+    return rows;
 }
 
-// Writes the week's block into the emptied grid: headers into row 0, days into rows 1 to 5.
+// Writes the week's cells into the emptied grid: headers into row 0, days into rows 1 to 5.
 // Returns the number of class columns.
-int fillGrid(FlexGrid& grid, const QString& block)
+int fillGrid(FlexGrid& grid, const WeekCells& rows)
 {
-    const QList<QStringList> rows = CellBlockText::Split(block, kSheetRowBreak);
     const int classes = rows.isEmpty() ? 0 : int(rows.first().size());
     // The grid grows to the week and never shrinks: columns of a wider week opened before stay,
     // empty.
@@ -105,7 +120,7 @@ int fillGrid(FlexGrid& grid, const QString& block)
         grid.SetTextMatrix(day + 1, 0, kDayNames[day]);
     for (qsizetype row = 0; row < rows.size(); ++row)
         for (qsizetype col = 0; col < rows[row].size(); ++col)
-            grid.SetTextMatrix(int(row), int(col) + 1, CellBlockText::DecodeCell(rows[row][col]));
+            grid.SetTextMatrix(int(row), int(col) + 1, rows[row][col]);
     grid.SetRowHeight(0, kHeaderRowHeight);
     AdjustWidth(grid);
     return classes;
@@ -144,10 +159,10 @@ bool OpenFlex(const WeekView& view, const QString& week, const QString& file, bo
     }
 
     // The sheet is read before the grid changes, so a failed read leaves the grid as it was.
-    QString block;
+    WeekCells cells;
     try {
         platform::BusyCursor busy;
-        block = readWeekBlock(ExcelFunctions::LessonWorkbookPath(file), week);
+        cells = readWeekCells(ExcelFunctions::LessonWorkbookPath(file), week);
     } catch (const std::exception& failure) {
         platform::MsgBox(describe(failure), platform::vbCritical, QStringLiteral("FlexFunctions.OpenFlex"));
         return false;
@@ -155,7 +170,7 @@ bool OpenFlex(const WeekView& view, const QString& week, const QString& file, bo
 
     emptyGrid(view);
     view.grid.setEnabled(true);
-    const int classes = fillGrid(view.grid, block);
+    const int classes = fillGrid(view.grid, cells);
     AdjustFlexGridRowHeight(view.grid, view.measure, true);
     int returnRow = 1, returnCol = 1;
     AlignGrid(view.grid, returnRow, returnCol, classes, kDays);

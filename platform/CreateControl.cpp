@@ -7,6 +7,7 @@
 #include "datewell/include/datewell/ControlFactory.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLibrary>
 
 namespace platform {
@@ -22,6 +23,14 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+// Why the last registration of a class failed (a library that cannot be loaded, say), so that
+// creating the control can tell that instead of a bare "not registered".
+QHash<QString, QString>& registrationFailures()
+{
+    static QHash<QString, QString> failures;
+    return failures;
+}
+
 QString registeredLibrary(const QString& className)
 {
     return RegGetString(RegRoot::ClassesRoot, className + QStringLiteral("\\InprocServer32"), QString());
@@ -29,7 +38,8 @@ QString registeredLibrary(const QString& className)
 
 QString hex(long code)
 {
-    return QStringLiteral("0x%1").arg(static_cast<unsigned long>(code) & 0xFFFFFFFFul, 8, 16, QLatin1Char('0'));
+    return QStringLiteral("0x%1").arg(static_cast<unsigned long>(code) & 0xFFFFFFFFul, 8, 16,
+                                      QLatin1Char('0'));
 }
 
 // Paths name the same file when they resolve to it through links (libdatewell.so is a link to the
@@ -46,11 +56,15 @@ QWidget* CreateControl(const QString& className, QWidget* parent, QString* error
 {
     const QString path = registeredLibrary(className);
     if (path.isEmpty()) {
-        setError(error, QStringLiteral("The control \"%1\" is not registered.").arg(className));
+        const QString why = registrationFailures().value(className);
+        setError(error, why.isEmpty()
+                            ? QStringLiteral("The control \"%1\" is not registered.").arg(className)
+                            : QStringLiteral("The control \"%1\" is not registered: %2").arg(className, why));
         return nullptr;
     }
     if (!FileExists(path)) {
-        setError(error, QStringLiteral("The library of the control \"%1\" is missing: %2").arg(className, path));
+        setError(error,
+                 QStringLiteral("The library of the control \"%1\" is missing: %2").arg(className, path));
         return nullptr;
     }
     QLibrary library(path);
@@ -84,23 +98,24 @@ bool EnsureControlLibraryRegistered(const QString& libraryPath, const QString& c
     if (!registered.isEmpty() && FileExists(registered) && sameFile(registered, libraryPath))
         return true;
 
+    const auto fail = [&](const QString& why) {
+        registrationFailures().insert(className, why);
+        setError(error, why);
+        return false;
+    };
     QLibrary library(libraryPath);
-    if (!library.load()) {
-        setError(error, QStringLiteral("The control library %1 cannot be loaded: %2")
-                            .arg(libraryPath, library.errorString()));
-        return false;
-    }
+    if (!library.load())
+        return fail(QStringLiteral("The control library %1 cannot be loaded: %2")
+                        .arg(libraryPath, library.errorString()));
     const auto registerServer = reinterpret_cast<RegisterServerFn>(library.resolve("DllRegisterServer"));
-    if (!registerServer) {
-        setError(error, QStringLiteral("%1 is not a control library.").arg(libraryPath));
-        return false;
-    }
+    if (!registerServer)
+        return fail(QStringLiteral("%1 is not a control library.").arg(libraryPath));
     const long result = registerServer();
     if (result != 0 || registeredLibrary(className).isEmpty()) {
-        setError(error, QStringLiteral("The control library %1 could not register \"%2\" (%3).")
-                            .arg(libraryPath, className, hex(result)));
-        return false;
+        return fail(QStringLiteral("The control library %1 could not register \"%2\" (%3).")
+                        .arg(libraryPath, className, hex(result)));
     }
+    registrationFailures().remove(className);
     return true;
 }
 

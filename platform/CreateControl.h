@@ -11,7 +11,9 @@ namespace platform {
 // library is loaded and asked for the class through DllGetClassObject, and the class's factory
 // creates the control as a child of parent. The library stays loaded for the rest of the run.
 // Returns null, with the reason in *error when given, when the class is not registered, its
-// library is missing or cannot be loaded, or the library does not know the class.
+// library is missing or cannot be loaded, or the library does not know the class. When the class
+// is not registered because EnsureControlLibraryRegistered failed for it, the reason says why that
+// failed (the loader's own message for a library that cannot be loaded).
 QWidget* CreateControl(const QString& className, QWidget* parent, QString* error = nullptr);
 
 // Makes sure className is registered to the library at libraryPath: when the registry names no

@@ -36,8 +36,11 @@ bool RegClassValueExists(const QString& subKey, const QString& valueName);
 // trailing "\" names the key's default value) and tells whether the value can be read.
 bool RegValueExists(const QString& fullValuePath);
 
-// Writing, for first start, component registration and tests.
-bool RegSetString(RegRoot root, const QString& subKey, const QString& valueName, const QString& value);
-bool RegDeleteKey(RegRoot root, const QString& subKey);
+// Writing, for first start, component registration and tests. Each write replaces the store file
+// atomically and keeps every other value in it. False, with a reason that names the file in
+// *error when given, when the file could not be written; it is then unchanged.
+bool RegSetString(RegRoot root, const QString& subKey, const QString& valueName, const QString& value,
+                  QString* error = nullptr);
+bool RegDeleteKey(RegRoot root, const QString& subKey, QString* error = nullptr);
 
 } // namespace platform

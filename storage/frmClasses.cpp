@@ -151,7 +151,15 @@ void frmClasses::saveClasses()
     QCoreApplication::processEvents();
     const platform::BusyCursor busy;
 
-    // Each line is its own update: when the table runs out of rows, the lines before stay written.
+    // A table with fewer rows than lines (another program may have removed some) gets its missing
+    // rows first, so that every line has a row to go into and none is lost half-way.
+    for (int rows = classes.RecordCount(); rows < kLines; ++rows) {
+        classes.AddNew();
+        classes.SetValue(QStringLiteral("class_name"), QString());
+        classes.SetValue(QStringLiteral("class_time"), QString());
+        classes.SetValue(QStringLiteral("class_show"), false);
+        classes.Update();
+    }
     classes.MoveFirst();
     for (int i = 0; i < kLines; ++i) {
         classes.Edit();

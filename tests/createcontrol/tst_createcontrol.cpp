@@ -127,7 +127,8 @@ private slots:
     void registerAndUnregister()
     {
         TestEnvironment env;
-        RegSetString(RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet\\CurVer"), QString(), QStringLiteral("Excel.Sheet.8"));
+        RegSetString(RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet\\CurVer"), QString(),
+                     QStringLiteral("Excel.Sheet.8"));
         QCOMPARE(m_register(), 0L);
         QCOMPARE(QFileInfo(inprocServer(kCalendar)).canonicalFilePath(), libraryPath());
         QVERIFY(QFileInfo(inprocServer(kCalendar)).isAbsolute());
@@ -149,11 +150,13 @@ private slots:
         QTest::addColumn<QString>("registeredPath");
         QTest::addColumn<QString>("errorPart");
         QTest::newRow("not registered") << kCalendar << QString() << QStringLiteral("not registered");
-        QTest::newRow("library missing") << kCalendar << QStringLiteral("/nonexistent/libdatewell.so")
-                                         << QStringLiteral("missing");
-        QTest::newRow("class unknown to the library") << QStringLiteral("TamarinCalendar2.Clock")
-                                                      << QStringLiteral("@library") << QStringLiteral("0x80040111");
-        QTest::newRow("not a library") << kCalendar << QStringLiteral("@textfile") << QStringLiteral("cannot be loaded");
+        QTest::newRow("library missing")
+            << kCalendar << QStringLiteral("/nonexistent/libdatewell.so") << QStringLiteral("missing");
+        QTest::newRow("class unknown to the library")
+            << QStringLiteral("TamarinCalendar2.Clock") << QStringLiteral("@library")
+            << QStringLiteral("0x80040111");
+        QTest::newRow("not a library")
+            << kCalendar << QStringLiteral("@textfile") << QStringLiteral("cannot be loaded");
     }
 
     void createControlFailsClearly()
@@ -172,7 +175,8 @@ private slots:
             file.write("not a shared object\n");
         }
         if (!path.isEmpty())
-            RegSetString(RegRoot::ClassesRoot, className + QStringLiteral("\\InprocServer32"), QString(), path);
+            RegSetString(RegRoot::ClassesRoot, className + QStringLiteral("\\InprocServer32"), QString(),
+                         path);
 
         QWidget parent;
         QString error;
@@ -180,6 +184,35 @@ private slots:
         QVERIFY(control == nullptr);
         QVERIFY2(error.contains(errorPart), qPrintable(error));
         QVERIFY(parent.children().isEmpty());
+    }
+
+    // A broken library in the program folder: creating the control tells the loader's own error,
+    // not only that the class is not registered.
+    void brokenLibraryShowsTheLoadersError()
+    {
+        TestEnvironment env;
+        const QString broken = env.path(QStringLiteral("libdatewell.so"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x7f"
+                   "ELF but cut short");
+        file.close();
+        QString registration;
+        QVERIFY(!EnsureControlLibraryRegistered(broken, kCalendar, &registration));
+        QLibrary loader(broken);
+        QVERIFY(!loader.load());
+
+        QWidget parent;
+        QString error;
+        QVERIFY(!CreateControl(kCalendar, &parent, &error));
+        QVERIFY2(error.contains(QStringLiteral("not registered")), qPrintable(error));
+        QVERIFY2(error.contains(loader.errorString()), qPrintable(error));
+
+        // Once the library registers, the old failure is forgotten.
+        QVERIFY(EnsureControlLibraryRegistered(libraryPath(), kCalendar, &registration));
+        RegDeleteKey(RegRoot::ClassesRoot, kCalendar);
+        QVERIFY(!CreateControl(kCalendar, &parent, &error));
+        QCOMPARE(error, QStringLiteral("The control \"%1\" is not registered.").arg(kCalendar));
     }
 
     void createControlAfterRegistration()
@@ -245,9 +278,9 @@ private slots:
         QVERIFY(control);
         const QMetaObject* meta = control->metaObject();
 
-        const char* const properties[] = {"Value",      "NullText",  "DateFormat", "Alignment",   "TodayCaption",
-                                          "NoneCaption", "AllowNull", "BackColor",  "ForeColor",   "Enabled",
-                                          "Font",        "BorderStyle", "Appearance"};
+        const char* const properties[] = {
+            "Value",     "NullText",  "DateFormat", "Alignment", "TodayCaption", "NoneCaption", "AllowNull",
+            "BackColor", "ForeColor", "Enabled",    "Font",      "BorderStyle",  "Appearance"};
         for (const char* name : properties) {
             const int index = meta->indexOfProperty(name);
             QVERIFY2(index >= 0, name);
@@ -255,10 +288,17 @@ private slots:
             QVERIFY2(meta->property(index).hasNotifySignal(), name);
         }
 
-        const char* const signatures[] = {"AfterUpdate()", "Change()", "Click(short)", "DblClick()",
-                                          "KeyDown(short,short)", "KeyPress(short)", "KeyUp(short,short)",
-                                          "MouseDown(short,short,float,float)", "MouseMove(short,short,float,float)",
-                                          "MouseUp(short,short,float,float)", "PropertyChanged(QString)"};
+        const char* const signatures[] = {"AfterUpdate()",
+                                          "Change()",
+                                          "Click(short)",
+                                          "DblClick()",
+                                          "KeyDown(short,short)",
+                                          "KeyPress(short)",
+                                          "KeyUp(short,short)",
+                                          "MouseDown(short,short,float,float)",
+                                          "MouseMove(short,short,float,float)",
+                                          "MouseUp(short,short,float,float)",
+                                          "PropertyChanged(QString)"};
         for (const char* signature : signatures) {
             const int index = meta->indexOfSignal(signature);
             QVERIFY2(index >= 0, signature);
@@ -271,10 +311,11 @@ private slots:
             const char* enumeration;
             const char* key;
             int value;
-        } constants[] = {{"tamBorderStyleConstants", "tamNone", 0},   {"tamBorderStyleConstants", "tamFixedSingle", 1},
-                         {"tamAppearanceConstants", "tamFlat", 0},    {"tamAppearanceConstants", "tam3D", 1},
-                         {"tamAlignmentConstants", "tamLeft", 0},     {"tamAlignmentConstants", "tamRight", 1},
-                         {"tamAlignmentConstants", "tamCenter", 2}};
+        } constants[] = {
+            {"tamBorderStyleConstants", "tamNone", 0}, {"tamBorderStyleConstants", "tamFixedSingle", 1},
+            {"tamAppearanceConstants", "tamFlat", 0},  {"tamAppearanceConstants", "tam3D", 1},
+            {"tamAlignmentConstants", "tamLeft", 0},   {"tamAlignmentConstants", "tamRight", 1},
+            {"tamAlignmentConstants", "tamCenter", 2}};
         for (const auto& constant : constants) {
             const int index = meta->indexOfEnumerator(constant.enumeration);
             QVERIFY2(index >= 0, constant.enumeration);
@@ -289,12 +330,13 @@ private slots:
         QTest::newRow("date") << QVariant(QDate(2024, 9, 17)) << QDateTime(QDate(2024, 9, 17), QTime(0, 0));
         QTest::newRow("date and time") << QVariant(QDateTime(QDate(2001, 9, 17), QTime(15, 45)))
                                        << QDateTime(QDate(2001, 9, 17), QTime(15, 45));
-        QTest::newRow("automation day count") << QVariant(45000.5) << QDateTime(QDate(2023, 3, 15), QTime(12, 0));
+        QTest::newRow("automation day count")
+            << QVariant(45000.5) << QDateTime(QDate(2023, 3, 15), QTime(12, 0));
         QTest::newRow("integer day count") << QVariant(2) << QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-        QTest::newRow("negative day count keeps a positive time") << QVariant(-1.25)
-                                                                   << QDateTime(QDate(1899, 12, 29), QTime(6, 0));
-        QTest::newRow("text in the user's locale") << QVariant(QStringLiteral("9/17/2001"))
-                                                   << QDateTime(QDate(2001, 9, 17), QTime(0, 0));
+        QTest::newRow("negative day count keeps a positive time")
+            << QVariant(-1.25) << QDateTime(QDate(1899, 12, 29), QTime(6, 0));
+        QTest::newRow("text in the user's locale")
+            << QVariant(QStringLiteral("9/17/2001")) << QDateTime(QDate(2001, 9, 17), QTime(0, 0));
     }
 
     void hostSetsValue()
@@ -346,7 +388,8 @@ private slots:
         QSignalSpy changed(control.get(), SIGNAL(PropertyChanged(QString)));
 
         // Through QObject::setProperty and through the meta-property alike.
-        const QMetaProperty meta = control->metaObject()->property(control->metaObject()->indexOfProperty(property));
+        const QMetaProperty meta =
+            control->metaObject()->property(control->metaObject()->indexOfProperty(property));
         for (int way = 0; way < 2; ++way) {
             bool thrown = false;
             try {

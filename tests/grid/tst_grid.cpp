@@ -221,20 +221,28 @@ void TestGrid::rowHeightCountsLinesPlusOne()
 
 void TestGrid::oddCellTextsStayInTheirCells()
 {
-    // Texts written by other programs: a TAB must not push the lessons after it one column on,
-    // and a CR LF line break is one line break.
+    // Texts written by other programs come into their cells as they are: a TAB stays in its cell
+    // without pushing the lessons after it one column on, a CR LF line break is one line break, and
+    // a "^" is a caret, not a line break.
     Program program;
     WeekSheet sheet = week(QStringLiteral("w"), 3);
     sheet.days[0][0] = QStringLiteral("before\tafter");
     sheet.days[1][0] = QStringLiteral("one\r\ntwo");
+    sheet.days[2][0] = QStringLiteral("x^2 + y^2");
+    sheet.days[3][0] = QStringLiteral("^\n^");
     WriteWeekWorkbook(program.workbookPath(), {sheet});
 
     QVERIFY(program.open(QStringLiteral("w")));
     FlexGrid& grid = program.grid();
-    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("before after"));
+    const int line = program.lineHeight();
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("before\tafter"));
     QCOMPARE(grid.TextMatrix(1, 2), QStringLiteral("lesson d0 c1"));
     QCOMPARE(grid.TextMatrix(2, 1), QStringLiteral("one\r\ntwo"));
-    QCOMPARE(grid.RowHeight(2), 3 * program.lineHeight());
+    QCOMPARE(grid.RowHeight(2), 3 * line);
+    QCOMPARE(grid.TextMatrix(3, 1), QStringLiteral("x^2 + y^2"));
+    QCOMPARE(grid.RowHeight(3), 2 * line);
+    QCOMPARE(grid.TextMatrix(4, 1), QStringLiteral("^\r\n^"));
+    QCOMPARE(grid.RowHeight(4), 3 * line);
 }
 
 void TestGrid::rowHeightCountsLinesWrappedAtMeasuringBox()

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -31,11 +32,13 @@ private slots:
     void resolveFindsFileWhateverItsCase()
     {
         TestEnvironment env;
-        QCOMPARE(ResolveInProgramFolder(QStringLiteral("lessons.xls")), env.path(QStringLiteral("lessons.xls")));
+        QCOMPARE(ResolveInProgramFolder(QStringLiteral("lessons.xls")),
+                 env.path(QStringLiteral("lessons.xls")));
         QFile file(env.path(QStringLiteral("Lessons.xls")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QCOMPARE(ResolveInProgramFolder(QStringLiteral("lessons.xls")), env.path(QStringLiteral("Lessons.xls")));
+        QCOMPARE(ResolveInProgramFolder(QStringLiteral("lessons.xls")),
+                 env.path(QStringLiteral("Lessons.xls")));
     }
 
     void fileExistsOnlyForRegularFiles()
@@ -48,6 +51,79 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QVERIFY(FileExists(env.path(QStringLiteral("present.txt"))));
+    }
+
+    // Values written by the program's own INI writer read back unchanged through QSettings.
+    void registryValuesReadBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QStringLiteral("Excel.Sheet.8");
+        QTest::newRow("path with blanks") << QStringLiteral("/home/ann/My Programs/libdatewell.so");
+        QTest::newRow("comma") << QStringLiteral("a, b");
+        QTest::newRow("quotes and backslash") << QStringLiteral("say \"hi\" \\ there");
+        QTest::newRow("leading at") << QStringLiteral("@Variant(x)");
+        QTest::newRow("separators") << QStringLiteral("x=y; #z [w]");
+        QTest::newRow("outer blanks") << QStringLiteral("  padded  ");
+        QTest::newRow("line breaks and tab") << QStringLiteral("one\r\ntwo\tthree");
+        QTest::newRow("control then hex digit") << QStringLiteral("\x01"
+                                                                  "abc");
+        QTest::newRow("beyond Latin-1") << QStringLiteral("Schüler 学校 \U0001F34E");
+    }
+
+    void registryValuesReadBackAsWritten()
+    {
+        QFETCH(QString, value);
+        TestEnvironment env;
+        const QString key = QStringLiteral("SOFTWARE\\Some Vendor\\Key");
+        QString error;
+        QVERIFY2(RegSetString(RegRoot::LocalMachine, key, QStringLiteral("Value name"), value, &error),
+                 qPrintable(error));
+        QVERIFY(RegSetString(RegRoot::ClassesRoot, QStringLiteral("Other\\CurVer"), QString(), value));
+        QCOMPARE(RegGetString(RegRoot::LocalMachine, key, QStringLiteral("Value name")), value);
+        QCOMPARE(RegGetString(RegRoot::ClassesRoot, QStringLiteral("Other\\CurVer"), QString()), value);
+    }
+
+    // Another writer (the control library registers itself through QSettings) keeps its values
+    // when the program writes, and deleting a key removes only that key's values.
+    void registryWritesKeepOtherValues()
+    {
+        TestEnvironment env;
+        {
+            QSettings other(env.registryPath(), QSettings::IniFormat);
+            other.setValue(QStringLiteral("HKEY_CLASSES_ROOT/Lib.Class/InprocServer32/@"),
+                           QStringLiteral("/x/lib.so"));
+            other.setValue(QStringLiteral("HKEY_CLASSES_ROOT/Lib.Class/Extra/@"), QStringList{"a", "b"});
+        }
+        QVERIFY(RegSetString(RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet\\CurVer"), QString(),
+                             QStringLiteral("Excel.Sheet.8")));
+        QVERIFY(RegSetString(RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet\\Other"), QString(),
+                             QStringLiteral("o")));
+        QVERIFY(RegDeleteKey(RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet\\Other")));
+
+        QSettings reader(env.registryPath(), QSettings::IniFormat);
+        QCOMPARE(reader.value(QStringLiteral("HKEY_CLASSES_ROOT/Lib.Class/InprocServer32/@")).toString(),
+                 QStringLiteral("/x/lib.so"));
+        QCOMPARE(reader.value(QStringLiteral("HKEY_CLASSES_ROOT/Lib.Class/Extra/@")).toStringList(),
+                 (QStringList{"a", "b"}));
+        QCOMPARE(reader.value(QStringLiteral("HKEY_CLASSES_ROOT/Excel.Sheet/CurVer/@")).toString(),
+                 QStringLiteral("Excel.Sheet.8"));
+        QVERIFY(!reader.contains(QStringLiteral("HKEY_CLASSES_ROOT/Excel.Sheet/Other/@")));
+    }
+
+    void registryWriteFailureNamesTheFile()
+    {
+        TestEnvironment env;
+        QVERIFY(RegSetString(RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet\\CurVer"), QString(),
+                             QStringLiteral("Excel.Sheet.8")));
+        // A folder stands where the file was: it cannot be replaced.
+        QVERIFY(QFile::remove(env.registryPath()));
+        QVERIFY(QDir().mkpath(env.registryPath()));
+        QString error;
+        QVERIFY(!RegSetString(RegRoot::ClassesRoot, QStringLiteral("Word.Document\\CurVer"), QString(),
+                              QStringLiteral("Word.Document.8"), &error));
+        QVERIFY2(error.startsWith(
+                     QStringLiteral("The registry file %1 could not be written: ").arg(env.registryPath())),
+                 qPrintable(error));
     }
 
     void regGetString_data()
@@ -67,7 +143,8 @@ private slots:
         QFETCH(QString, expected);
         TestEnvironment env;
         QVERIFY(RegSetString(RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet\\CurVer"), QString(), stored));
-        QCOMPARE(RegGetString(RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet\\CurVer"), QString()), expected);
+        QCOMPARE(RegGetString(RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet\\CurVer"), QString()),
+                 expected);
         QCOMPARE(RegClassValueExists(QStringLiteral("Excel.Sheet\\CurVer"), QString()), !expected.isEmpty());
         QVERIFY(env.messages().records().isEmpty());
     }
@@ -75,7 +152,8 @@ private slots:
     void missingKeyGivesEmptySilently()
     {
         TestEnvironment env;
-        QCOMPARE(RegGetString(RegRoot::ClassesRoot, QStringLiteral("Word.Document\\CurVer"), QString()), QString());
+        QCOMPARE(RegGetString(RegRoot::ClassesRoot, QStringLiteral("Word.Document\\CurVer"), QString()),
+                 QString());
         QVERIFY(!RegClassValueExists(QStringLiteral("Word.Document\\CurVer"), QString()));
         QVERIFY(env.messages().records().isEmpty());
     }
@@ -98,14 +176,17 @@ private slots:
     void regValueExists()
     {
         TestEnvironment env;
-        const QString path = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer\\Version");
+        const QString path =
+            QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer\\Version");
         QVERIFY(!RegValueExists(path));
         QVERIFY(RegSetString(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Internet Explorer"),
                              QStringLiteral("Version"), QStringLiteral("6.0")));
         QVERIFY(RegValueExists(path));
         QVERIFY(RegValueExists(QStringLiteral("HKLM\\SOFTWARE\\Microsoft\\Internet Explorer\\Version")));
-        QVERIFY(!RegValueExists(QStringLiteral("HKEY_NOWHERE\\SOFTWARE\\Microsoft\\Internet Explorer\\Version")));
-        QVERIFY(RegDeleteKey(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Internet Explorer")));
+        QVERIFY(
+            !RegValueExists(QStringLiteral("HKEY_NOWHERE\\SOFTWARE\\Microsoft\\Internet Explorer\\Version")));
+        QVERIFY(
+            RegDeleteKey(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Internet Explorer")));
         QVERIFY(!RegValueExists(path));
     }
 

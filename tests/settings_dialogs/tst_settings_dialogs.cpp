@@ -270,34 +270,36 @@ private slots:
         QTRY_VERIFY(dialog.isNull());
     }
 
-    void classInfoShortTableKeepsTheLinesWritten()
+    // A table that lost rows (to another program) gets them back first; every line is saved.
+    void classInfoShortTableGetsItsMissingRows_data()
     {
+        QTest::addColumn<int>("rowsLeft");
+        QTest::newRow("seven rows") << 7;
+        QTest::newRow("no rows") << 0;
+    }
+
+    void classInfoShortTableGetsItsMissingRows()
+    {
+        QFETCH(int, rowsLeft);
         TestEnvironment env;
         const QString path = installDatabase(env);
-        sql(path, QStringLiteral("DELETE FROM Classes WHERE rowid > 7"));
-        RecordingMainWindow main(path, QStringLiteral("9-17-2001"));
+        sql(path, QStringLiteral("DELETE FROM Classes WHERE rowid > %1").arg(rowsLeft));
+        RecordingMainWindow main(path, QStringLiteral("None"));
         QPointer<frmClasses> dialog = new frmClasses(main);
         for (int i = 0; i < 10; ++i)
             box(dialog, QStringLiteral("txtClass_%1").arg(i))->setText(QStringLiteral("C%1").arg(i + 1));
+        control<QCheckBox>(dialog, QStringLiteral("chkOn_9"))->setChecked(true);
         control<QPushButton>(dialog, QStringLiteral("cmdSave"))->click();
 
-        QCOMPARE(
-            sql(path,
-                QStringLiteral(
-                    "SELECT group_concat(class_name) FROM (SELECT class_name FROM Classes ORDER BY rowid)")),
-            QStringList({QStringLiteral("C1,C2,C3,C4,C5,C6,C7")}));
+        QCOMPARE(sql(path, QStringLiteral("SELECT group_concat(class_name) || ' / ' || sum(class_show) FROM "
+                                          "(SELECT class_name, class_show FROM Classes ORDER BY rowid)")),
+                 QStringList({QStringLiteral("C1,C2,C3,C4,C5,C6,C7,C8,C9,C10 / 1")}));
+        QCOMPARE(sql(path, QStringLiteral("SELECT class_show FROM Classes ORDER BY rowid DESC LIMIT 1")),
+                 QStringList({QStringLiteral("1")}));
         QCOMPARE(env.messages().records().size(), 1);
-        const MsgBoxSink::Record failure = env.messages().records().at(0);
-        QCOMPARE(failure.text, QStringLiteral("No current record."));
-        QCOMPARE(failure.style, int(platform::vbCritical));
-        QCOMPARE(failure.title, QStringLiteral("cmdSave_Click"));
-        QVERIFY(main.shownAtReload.isEmpty());
+        QCOMPARE(env.messages().records().first().text, QStringLiteral("Class info saved."));
         QVERIFY(!platform::BusyCursor::isActive());
-        // The dialog stays, with what the user typed.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!dialog.isNull());
-        QCOMPARE(box(dialog, QStringLiteral("txtClass_9"))->text(), QStringLiteral("C10"));
-        delete dialog;
+        QTRY_VERIFY(dialog.isNull());
     }
 
     void classInfoLeavesRowsBeyondTheTenthAlone()
