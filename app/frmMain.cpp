@@ -4,6 +4,7 @@
 #include "app/MenuPictures.h"
 #include "app/ProgressWindow.h"
 #include "app/SubmitLessonPlan.h"
+#include "app/WeekCopy.h"
 #include "app/WeekTitleLabel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdd.h"
@@ -13,6 +14,7 @@
 #include "export/frmSendMail.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileExists.h"
+#include "platform/GuiThread.h"
 #include "platform/HelpWindow.h"
 #include "platform/MsgBox.h"
 #include "platform/NarrowFont.h"
@@ -524,14 +526,15 @@ void frmMain::mnuExit_Click()
     close();
 }
 
-void frmMain::ShowBuildWindowWhile(const std::function<void()>& operation)
+void frmMain::ShowBuildWindowWhile(const std::function<void()>& work)
 {
     frmBuild progress;
+    // The window takes the user's input while the work runs, so that nothing else starts
+    // meanwhile; the clip plays because the work runs on a thread of its own.
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.show();
-    // Let the window paint before the operation holds the event loop.
-    QCoreApplication::processEvents();
     platform::BusyCursor busy;
-    operation();
+    platform::RunWhileEventsRun(work);
 }
 
 // Commands whose windows and operations live elsewhere in the program; each is connected to
@@ -564,7 +567,9 @@ void frmMain::mnuSend_Click()
 void frmMain::mnuExcel_Click()
 {
     RunCommand({QStringLiteral("mnuExcel"), QStringLiteral("cmdExcel")}, [this] {
-        ShowBuildWindowWhile([this] { ExcelFunctions::OpenExcel(*MSFlexGrid1, QStringLiteral("lessons.xls"), *this); });
+        FlexFunctions::CommitEdit(*MSFlexGrid1, *txtEdit);
+        const WeekCopy week(*MSFlexGrid1, *this);
+        ShowBuildWindowWhile([&week] { ExcelFunctions::OpenExcel(week, QStringLiteral("lessons.xls"), week); });
     });
 }
 

@@ -58,8 +58,10 @@ public:
     // documents) and nothing else. Returns the number of files deleted.
     static int DeleteTemporaryFiles();
 
-    // Shows the "being built" progress window and the hourglass while the operation runs.
-    static void ShowBuildWindowWhile(const std::function<void()>& operation);
+    // Shows the "being built" progress window, playing its clip, and the hourglass while the work
+    // runs on a thread of its own. The work must not touch windows (copy what it needs first; see
+    // WeekCopy); message boxes and the desktop are asked on the windows' thread.
+    static void ShowBuildWindowWhile(const std::function<void()>& work);
 
     // The dialog of this kind (one per kind: "frmOpen", "frmAbout", ...) that the main window
     // opened and that is still open, or null.

@@ -1,9 +1,10 @@
 #include "platform/MsgBox.h"
 
+#include "platform/GuiThread.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
-#include <QThread>
 
 namespace platform {
 
@@ -76,12 +77,6 @@ int fromQt(int button)
     }
 }
 
-bool onGuiThread()
-{
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
-
 bool hasGui()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -121,11 +116,9 @@ int MsgBox(const QString& text, int style, const QString& title)
 {
     // Boxes are windows: an operation running off the user-interface thread asks through it and
     // waits for the answer.
-    if (QCoreApplication::instance() && !onGuiThread()) {
+    if (!OnGuiThread()) {
         int answer = vbCancel;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&] { answer = MsgBox(text, style, title); },
-            Qt::BlockingQueuedConnection);
+        RunOnGuiThread([&] { answer = MsgBox(text, style, title); });
         return answer;
     }
 

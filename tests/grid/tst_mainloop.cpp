@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -93,24 +92,18 @@ void showOneClass()
 const QStringList kThreeClasses = {QStringLiteral("Math\n8:00"), QStringLiteral("Art\n9:00"),
                                    QStringLiteral("Music\n10:00")};
 
-// Two clicks, both waiting before the first is handled, as a quick double click arrives while
-// the program is busy: like input from the window system (and unlike posted events), the second
-// one is delivered by any event loop that runs inside the first one's handler.
-void queueTwoClicks(QObject& owner, const std::function<void()>& click)
+// A quick double click on a busy program: the second click is already waiting when the first one
+// is handled, so any event loop the first one's handler runs delivers it.
+void doubleClick(const std::function<void()>& click)
 {
-    for (int i = 0; i < 2; ++i) {
-        auto* pending = new QTimer(&owner);
-        pending->setSingleShot(true);
-        pending->setInterval(0);
-        QObject::connect(pending, &QTimer::timeout, &owner, click);
-        pending->start();
-    }
+    QMetaObject::invokeMethod(qApp, click, Qt::QueuedConnection);
+    click();
 }
 
-void queueTwoClicks(QObject& owner, QAbstractButton* button)
+void doubleClick(QAbstractButton* button)
 {
     const QPointer<QAbstractButton> target(button);
-    queueTwoClicks(owner, [target] {
+    doubleClick([target] {
         if (target)
             target->click();
     });
@@ -167,7 +160,7 @@ void TestMainLoop::doubleClickOnOpenWeekLoadsOnce()
     QVERIFY(dialog);
     dialog->cbSheet->setCurrentText(QStringLiteral("9-17-2001"));
 
-    queueTwoClicks(program.window, dialog->cmdLoad);
+    doubleClick(dialog->cmdLoad);
     Program::settle();
 
     QVERIFY(!dialog);
@@ -217,7 +210,7 @@ void TestMainLoop::doubleClickOnAddWeekAddsOnce()
     QVERIFY2(dialog->Calendar1, "the calendar control was not created");
     dialog->Calendar1->setProperty("Value", QDate(2001, 9, 17));
 
-    queueTwoClicks(program.window, dialog->Command1);
+    doubleClick(dialog->Command1);
     Program::settle();
 
     QVERIFY(!dialog);
@@ -235,7 +228,7 @@ void TestMainLoop::saveClickedAgainWhileItsMessageWaitsSavesOnce()
     QVERIFY(program.open(QStringLiteral("9-10-2001")));
     // A real box runs its own event loop: the second click is handled while the first box waits.
     program.env.messages().whileShown([] { QCoreApplication::processEvents(); });
-    queueTwoClicks(program.window, [&] { program.window.mnuSave->trigger(); });
+    doubleClick([&] { program.window.mnuSave->trigger(); });
     Program::settle();
     program.env.messages().whileShown({});
 

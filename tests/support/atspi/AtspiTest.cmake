@@ -16,10 +16,7 @@ function(plandeck_add_atspi_test)
   add_test(NAME ${T_NAME}
     COMMAND ${PLANDECK_SYSTEM_PYTHON} ${PLANDECK_ATSPI_DIR}/atspi_run.py --timeout ${T_TIMEOUT} ${script} ${T_COMMAND})
   math(EXPR ctest_timeout "${T_TIMEOUT} + 30")
-  # The sanitizer build's leak check would report the accessibility bridge's D-Bus objects that Qt
-  # keeps until the process is torn down; leaks are checked by the headless tests.
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${ctest_timeout} LABELS atspi
-    ENVIRONMENT "LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=0")
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${ctest_timeout} LABELS atspi ENVIRONMENT "LC_ALL=C.UTF-8")
 endfunction()
 
 # The harness tests itself on a small probe dialog.
