@@ -2,6 +2,7 @@
 // that starts at midnight), a day a zone skipped altogether, and zones without such days. Each
 // row switches the process's local zone.
 #include "CalendarFixture.h"
+#include "datewell/AutomationError.h"
 #include "datewell/PropertyBag.h"
 
 #include <QPushButton>
@@ -35,6 +36,17 @@ private:
     bool m_had;
     QByteArray m_old;
 };
+
+// Sets the value; the error number the setter refused it with, or 0.
+long refusal(Calendar* control, const QVariant& value)
+{
+    try {
+        control->setValue(value);
+    } catch (const datewell::AutomationError& error) {
+        return error.number();
+    }
+    return 0;
+}
 
 QString usShort(const QDate& day)
 {
@@ -109,7 +121,7 @@ private slots:
         for (const QVariant& form : forms) {
             CalendarHost host;
             QSignalSpy afterUpdate(host.control, &Calendar::AfterUpdate);
-            host.control->setValue(form);
+            QCOMPARE(refusal(host.control, form), 0L);
             const QVariant value = host.control->value();
             QVERIFY2(value.typeId() == QMetaType::QDate, form.typeName());
             QCOMPARE(value.toDate(), day);
@@ -125,7 +137,7 @@ private slots:
     {
         IN_ZONE();
         CalendarHost host;
-        host.control->setValue(QDateTime(day, QTime(0, 30)));
+        QCOMPARE(refusal(host.control, QDateTime(day, QTime(0, 30))), 0L);
         const QDateTime value = host.control->value().toDateTime();
         QCOMPARE(value.date(), day);
         QCOMPARE(value.time(), QTime(0, 30));
@@ -145,7 +157,7 @@ private slots:
                      {day.addMonths(-1), Qt::Key_PageDown}};
         for (const auto& move : moves) {
             CalendarHost host;
-            host.control->setValue(move.start);
+            QCOMPARE(refusal(host.control, move.start), 0L);
             open(host);
             QTest::keyClick(host.picPopup(), move.key);
             QCOMPARE(host.control->value().typeId(), int(QMetaType::QDate));
@@ -158,7 +170,7 @@ private slots:
 
         // A time of day moves with the date.
         CalendarHost host;
-        host.control->setValue(QDateTime(day.addDays(-1), QTime(10, 15)));
+        QCOMPARE(refusal(host.control, QDateTime(day.addDays(-1), QTime(10, 15))), 0L);
         open(host);
         QTest::keyClick(host.picPopup(), Qt::Key_Right);
         QCOMPARE(host.control->value().toDateTime().date(), day);
@@ -171,7 +183,7 @@ private slots:
     {
         IN_ZONE();
         CalendarHost host;
-        host.control->setValue(day.addDays(-1));
+        QCOMPARE(refusal(host.control, day.addDays(-1)), 0L);
         open(host);
         QLabel* target = nullptr;
         for (int i = 0; i < 42 && !target; ++i) {
@@ -192,7 +204,7 @@ private slots:
         IN_ZONE();
         CalendarHost host;
         QVERIFY(host.ready);
-        host.control->setValue(day.addDays(-1));
+        QCOMPARE(refusal(host.control, day.addDays(-1)), 0L);
         host.typeText(usShort(day));
         host.leaveControl();
         QCOMPARE(host.control->value().toDate(), day);
@@ -212,7 +224,7 @@ private slots:
         QCOMPARE(host.control->value().toDate(), day);
         QCOMPARE(host.txtDate()->text(), usShort(day));
 
-        host.control->setValue(QDate(2001, 1, 1));
+        QCOMPARE(refusal(host.control, QDate(2001, 1, 1)), 0L);
         open(host);
         host.control->findChild<QPushButton*>(QStringLiteral("btnOption0"))->click();
         QCOMPARE(host.control->value().toDate(), day);
@@ -224,7 +236,7 @@ private slots:
     {
         IN_ZONE();
         CalendarHost saved;
-        saved.control->setValue(day);
+        QCOMPARE(refusal(saved.control, day), 0L);
         datewell::PropertyBag bag;
         saved.control->WriteProperties(bag);
         CalendarHost loaded;
