@@ -1,5 +1,7 @@
 #include "platform/ShellOpen.h"
 
+#include "platform/GuiThread.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -15,9 +17,10 @@ ShellOpenHandler& handler()
 
 bool ShellOpen(const QUrl& url)
 {
-    if (handler())
-        return handler()(url);
-    return QDesktopServices::openUrl(url);
+    // The desktop is asked from the thread that owns the windows, whoever hands the file over.
+    bool taken = false;
+    RunOnGuiThread([&] { taken = handler() ? handler()(url) : QDesktopServices::openUrl(url); });
+    return taken;
 }
 
 bool ShellOpenFile(const QString& path)

@@ -14,6 +14,7 @@ PACKAGES=(
   libgsf-1-dev libsqlite3-dev libbenchmark-dev
   python3 python3-xlrd libfreexl-dev gnumeric
   xvfb xauth imagemagick fonts-dejavu-core
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
 )
 
 as_root() {

@@ -4,10 +4,13 @@
 #include "app/ProgressWindow.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
+#include "platform/AnimationControl.h"
+#include "platform/BusyCursor.h"
 #include "platform/HelpWindow.h"
 #include "platform/Registry.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -18,9 +21,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace platform;
@@ -399,7 +404,9 @@ private slots:
         for (const QString& name : controls) {
             const auto* control = window.findChild<QWidget*>(name);
             QVERIFY2(control, qPrintable(name));
-            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(name));
+            // The name assistive technology gets, whether set by hand or computed.
+            const QAccessibleInterface* exposed = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(control));
+            QVERIFY2(exposed && !exposed->text(QAccessible::Name).isEmpty(), qPrintable(name));
         }
         // The picture boxes only hold bitmaps.
         const auto* picture = window.findChild<QLabel*>(QStringLiteral("picNew"));
@@ -553,17 +560,47 @@ private slots:
         QVERIFY(RegValueExists(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer\\Version")));
     }
 
-    void viewExcelShowsTheBuildWindowMeanwhile()
+    void buildWindowPlaysItsClipWhileTheWorkRuns()
     {
         TestEnvironment env;
         env.installShipped({QStringLiteral("build.avi")});
-        bool shownDuring = false;
-        frmMain::ShowBuildWindowWhile([&] {
-            shownDuring = ShownWindow<frmBuild>() != nullptr;
+        // The work waits (bounded) until the clip has moved on twice: it can only do so if the
+        // windows' event loop runs while the work does.
+        QSemaphore framesShown;
+        QPointer<frmBuild> seen;
+        QTimer watch;
+        watch.setInterval(1);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (seen)
+                return;
+            seen = ShownWindow<frmBuild>();
+            if (seen)
+                connect(seen->Animation1, &AnimationControl::FrameAdvanced, seen, [&] { framesShown.release(); });
         });
-        QVERIFY(shownDuring);
+        watch.start();
+        bool clipMoved = false;
+        frmMain::ShowBuildWindowWhile([&] { clipMoved = framesShown.tryAcquire(2, 10000); });
+        watch.stop();
+
+        QVERIFY(seen.isNull()); // shown meanwhile, and gone afterwards
+        QVERIFY(clipMoved);
+        QVERIFY(!BusyCursor::isActive());
         for (QWidget* top : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<frmBuild*>(top));
+    }
+
+    void buildWindowTakesTheInputWhileTheWorkRuns()
+    {
+        TestEnvironment env;
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            const frmBuild* build = ShownWindow<frmBuild>();
+            modal = build && build->windowModality() == Qt::ApplicationModal && QApplication::activeModalWidget() == build;
+        });
+        QSemaphore looked;
+        QTimer::singleShot(0, this, [&] { looked.release(); });
+        frmMain::ShowBuildWindowWhile([&] { looked.tryAcquire(1, 10000); });
+        QVERIFY(modal);
     }
 };
 
