@@ -1,4 +1,6 @@
-// The month view's day grid as assistive technology sees it: a table named by its month, whose
+// The month view as assistive technology sees it. The open month view is a pop-up window, which
+// Qt leaves out of the application's accessible windows; like a combo box's list it is therefore
+// offered as the last child of the control. Its day grid is a table named by its month, whose
 // cells are named by their full dates, report the value's day as selected (and focused while the
 // month view has the keyboard) and can be pressed to choose their date.
 #include "datewell/DayGrid.h"
@@ -44,8 +46,50 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+class CalendarAccessible : public QAccessibleWidget
+{
+public:
+    explicit CalendarAccessible(QWidget* control) : QAccessibleWidget(control, QAccessible::ComboBox) {}
+
+    // A date box with a drop-down: expanded while the month view is open.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = openPanel() != nullptr;
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + (openPanel() ? 1 : 0); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const int parts = QAccessibleWidget::childCount();
+        if (index == parts && openPanel())
+            return QAccessible::queryAccessibleInterface(openPanel());
+        return QAccessibleWidget::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (child && openPanel() && child->object() == openPanel())
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    QWidget* openPanel() const
+    {
+        auto* panel = widget()->findChild<QWidget*>(QStringLiteral("picPopup"), Qt::FindDirectChildrenOnly);
+        return panel && panel->isVisible() ? panel : nullptr;
+    }
+};
+
 QAccessibleInterface* dayGridFactory(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("Calendar") && object && object->isWidgetType())
+        return new CalendarAccessible(static_cast<QWidget*>(object));
     if (className == QLatin1String("DayGrid") && object && object->isWidgetType())
         return new DayGridAccessible(static_cast<QWidget*>(object));
     if (className == QLatin1String("DayCell"))

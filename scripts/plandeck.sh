@@ -15,6 +15,7 @@ PACKAGES=(
   python3 python3-xlrd libfreexl-dev gnumeric
   xvfb xauth imagemagick fonts-dejavu-core
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
+  tzdata
 )
 
 as_root() {

@@ -41,6 +41,12 @@ private slots:
         QVERIFY(host.ready);
         host.control->setValue(QDate(2024, 3, 20));
         open(host);
+        // The open month view, a pop-up window, is the control's last child, as a combo box's list.
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(host.control);
+        QVERIFY(control->state().expanded);
+        QCOMPARE(control->child(control->childCount() - 1)->object(), host.picPopup());
+        QCOMPARE(control->indexOfChild(control->child(control->childCount() - 1)), control->childCount() - 1);
+
         QAccessibleInterface* table = grid(host);
         QVERIFY(table);
         QCOMPARE(table->role(), QAccessible::Table);
@@ -61,6 +67,10 @@ private slots:
         QTest::keyClick(host.picPopup(), Qt::Key_PageDown);
         QCOMPARE(table->text(QAccessible::Name), QStringLiteral("April 2024"));
         QCOMPARE(selectedDays(table), QStringList{QStringLiteral("Sunday, April 21, 2024")});
+
+        QTest::keyClick(host.picPopup(), Qt::Key_Escape);
+        QVERIFY(control->state().collapsed);
+        QVERIFY(control->child(control->childCount() - 1)->object() != host.picPopup());
     }
 
     void pressingACellChoosesItsDate()
