@@ -15,12 +15,6 @@ private:
     {
         return QAccessible::queryAccessibleInterface(host.control->findChild<QWidget*>(QStringLiteral("grdDays")));
     }
-    static void open(CalendarHost& host)
-    {
-        host.txtDate()->setFocus();
-        QTest::keyClick(host.txtDate(), Qt::Key_F4);
-        QCoreApplication::processEvents();
-    }
     // The names of the cells that report themselves selected.
     static QStringList selectedDays(QAccessibleInterface* table)
     {
@@ -40,7 +34,7 @@ private slots:
         CalendarHost host;
         QVERIFY(host.ready);
         host.control->setValue(QDate(2024, 3, 20));
-        open(host);
+        host.openMonthView();
         // The open month view, a pop-up window, is the control's last child, as a combo box's list.
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(host.control);
         QVERIFY(control->state().expanded);
@@ -78,7 +72,7 @@ private slots:
         CalendarHost host;
         QVERIFY(host.ready);
         host.control->setValue(QDate(2024, 3, 20));
-        open(host);
+        host.openMonthView();
         QSignalSpy click(host.control, &Calendar::Click);
         QAccessibleActionInterface* actions = grid(host)->child(9)->actionInterface();
         QVERIFY(actions);

@@ -58,13 +58,6 @@ void deleteOn(Calendar* control, Handler handler)
     }
 }
 
-void openMonthView(CalendarHost& host)
-{
-    host.txtDate()->setFocus();
-    QTest::keyClick(host.txtDate(), Qt::Key_F4);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Handler)
@@ -116,7 +109,7 @@ private slots:
         if (action == Action::ClickDayCell || action == Action::ArrowKeyInMonthView ||
             action == Action::EscapeInMonthView || action == Action::TodayButton ||
             action == Action::PressDropButtonWhileOpen) {
-            openMonthView(host);
+            host.openMonthView();
             QVERIFY(control->isPopupOpen());
         }
         if (action == Action::EscapeInMonthView)

@@ -91,11 +91,6 @@ private:
                QDateTime(day.addDays(1), QTime(12, 0)).offsetFromUtc() == nextNoonOffset;
     }
 
-    static void open(CalendarHost& host)
-    {
-        host.txtDate()->setFocus();
-        QTest::keyClick(host.txtDate(), Qt::Key_F4);
-    }
 
     static QLabel* highlightedCell(CalendarHost& host)
     {
@@ -158,7 +153,7 @@ private slots:
         for (const auto& move : moves) {
             CalendarHost host;
             QCOMPARE(refusal(host.control, move.start), 0L);
-            open(host);
+            host.openMonthView();
             QTest::keyClick(host.picPopup(), move.key);
             QCOMPARE(host.control->value().typeId(), int(QMetaType::QDate));
             QCOMPARE(host.control->value().toDate(), day);
@@ -171,7 +166,7 @@ private slots:
         // A time of day moves with the date.
         CalendarHost host;
         QCOMPARE(refusal(host.control, QDateTime(day.addDays(-1), QTime(10, 15))), 0L);
-        open(host);
+        host.openMonthView();
         QTest::keyClick(host.picPopup(), Qt::Key_Right);
         QCOMPARE(host.control->value().toDateTime().date(), day);
         QCOMPARE(host.control->value().toDateTime().time(), QTime(10, 15));
@@ -184,7 +179,7 @@ private slots:
         IN_ZONE();
         CalendarHost host;
         QCOMPARE(refusal(host.control, day.addDays(-1)), 0L);
-        open(host);
+        host.openMonthView();
         QLabel* target = nullptr;
         for (int i = 0; i < 42 && !target; ++i) {
             if (host.cell(i)->property("date").toDate() == day)
@@ -225,7 +220,7 @@ private slots:
         QCOMPARE(host.txtDate()->text(), usShort(day));
 
         QCOMPARE(refusal(host.control, QDate(2001, 1, 1)), 0L);
-        open(host);
+        host.openMonthView();
         host.control->findChild<QPushButton*>(QStringLiteral("btnOption0"))->click();
         QCOMPARE(host.control->value().toDate(), day);
     }
