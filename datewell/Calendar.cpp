@@ -3,6 +3,7 @@
 #include "datewell/AutomationError.h"
 #include "datewell/Calendar_p.h"
 #include "datewell/Clock.h"
+#include "datewell/DayGrid.h"
 #include "datewell/LiveControls.h"
 #include "datewell/Utils.h"
 #include "datewell/frmAbout.h"
@@ -238,7 +239,7 @@ void CalendarPrivate::applyFontToParts()
     };
     for (QPushButton* button : btnOption)
         applyFamily(button);
-    for (QLabel* cell : lblDate)
+    for (DayCell* cell : lblDate)
         applyFamily(cell);
     for (QLabel* header : lblHeader)
         applyFamily(header);

@@ -7,6 +7,7 @@
 // Qt does not deliver it to the deleted part either.
 #include "datewell/Calendar_p.h"
 
+#include "datewell/DayGrid.h"
 #include "datewell/Utils.h"
 #include "datewell/VirtualKeys.h"
 
@@ -192,9 +193,7 @@ bool Calendar::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
         for (int i = 0; i < int(d->lblDate.size()); ++i) {
             if (watched == d->lblDate[size_t(i)]) {
-                d->dayCellPressed(i);
-                if (alive)
-                    d->raise([this] { emit Click(2); });
+                d->dayCellChosen(i);
                 return true;
             }
         }

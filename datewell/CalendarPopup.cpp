@@ -3,6 +3,7 @@
 #include "datewell/Calendar_p.h"
 
 #include "datewell/Clock.h"
+#include "datewell/DayGrid.h"
 #include "datewell/Utils.h"
 #include "datewell/VirtualKeys.h"
 #include "datewell/pMonthSelector.h"
@@ -28,6 +29,7 @@ constexpr int kRowLefts[7] = {0, 345, 675, 1020, 1350, 1695, 2025};
 constexpr int kCellWidthTwips = 330;
 constexpr int kCellHeightTwips = 225;
 constexpr int kGridTopTwips = 500;
+constexpr int kGridRows = 6;
 constexpr int kTodayLeftWithNone = 240;
 constexpr int kTodayLeftAlone = 820;
 
@@ -97,16 +99,21 @@ void CalendarPrivate::buildPopup()
         place(line, 80, y, 2200, 15);
     }
 
+    datewell::installDayGridAccessibility();
+    grdDays = new DayGrid(picPopup);
+    grdDays->setObjectName(QStringLiteral("grdDays"));
+    place(grdDays, 0, kGridTopTwips, kPanelWidthTwips, kCellHeightTwips * kGridRows);
     for (int i = 0; i < int(lblDate.size()); ++i) {
-        QLabel* cell = new QLabel(picPopup);
+        auto* cell = new DayCell(grdDays);
         cell->setObjectName(QStringLiteral("lblDate%1").arg(i));
         cell->setAlignment(Qt::AlignCenter);
         cell->setAutoFillBackground(true);
         const int row = i / 7;
         const int column = i % 7;
-        place(cell, row == 0 ? kHeaderLefts[column] : kRowLefts[column], kGridTopTwips + kCellHeightTwips * row,
-              kCellWidthTwips, kCellHeightTwips);
+        place(cell, row == 0 ? kHeaderLefts[column] : kRowLefts[column], kCellHeightTwips * row, kCellWidthTwips,
+              kCellHeightTwips);
         cell->installEventFilter(q);
+        QObject::connect(cell, &DayCell::pressedByAssistant, q, [this, i] { dayCellChosen(i); });
         lblDate[size_t(i)] = cell;
     }
 
@@ -167,11 +174,13 @@ void CalendarPrivate::ShowPopup()
     picPopup->raise();
     picPopup->setFocus(Qt::PopupFocusReason);
     TimStatus->start();
+    announceSelectedDay();
 }
 
 void CalendarPrivate::HidePopup()
 {
     m_PopupOpen = false;
+    m_announcedDay = QDate();
     TimStatus->stop();
     picPopup->hide();
 }
@@ -204,8 +213,9 @@ void CalendarPrivate::FillMonth(int month, int year)
     // A value with a time of day matches no cell.
     const QDate highlighted = m_Value && m_Value->time() == QTime(0, 0) ? m_Value->date() : QDate();
 
+    grdDays->setAccessibleName(pMonthSelector::MonthText(month, year));
     for (int i = 0; i < int(lblDate.size()); ++i) {
-        QLabel* cell = lblDate[size_t(i)];
+        DayCell* cell = lblDate[size_t(i)];
         const QDate date = first.addDays(i - firstIndex);
         quint32 back = kWhite;
         quint32 fore = i >= firstIndex && i <= lastIndex ? kBlack : Utils::kSysGrayText;
@@ -218,6 +228,7 @@ void CalendarPrivate::FillMonth(int month, int year)
         cell->setText(QString::number(date.day()));
         cell->setAccessibleName(QLocale().toString(date, QLocale::LongFormat));
         cell->setProperty("date", date);
+        cell->setProperty("selected", date == highlighted);
         cell->setProperty("backColor", back);
         cell->setProperty("foreColor", fore);
         cell->setProperty("borderStyle", border);
@@ -226,6 +237,20 @@ void CalendarPrivate::FillMonth(int month, int year)
         palette.setColor(QPalette::WindowText, Utils::OleColorToColor(fore));
         cell->setPalette(palette);
         cell->setFrameStyle(border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    }
+    announceSelectedDay();
+}
+
+void CalendarPrivate::announceSelectedDay()
+{
+    if (!picPopup->isVisible())
+        return;
+    for (DayCell* cell : lblDate) {
+        if (cell->isSelected() && cell->date() != m_announcedDay) {
+            m_announcedDay = cell->date();
+            datewell::announceSelectedDay(cell);
+            return;
+        }
     }
 }
 
@@ -251,7 +276,15 @@ void CalendarPrivate::moveMonth(int step)
 void CalendarPrivate::dayCellPressed(int index)
 {
     HidePopup();
-    setValueQuietly(lblDate[size_t(index)]->property("date").toDate());
+    setValueQuietly(lblDate[size_t(index)]->date());
+}
+
+void CalendarPrivate::dayCellChosen(int index)
+{
+    const QPointer<Calendar> alive(q);
+    dayCellPressed(index);
+    if (alive)
+        raise([this] { emit q->Click(2); });
 }
 
 bool CalendarPrivate::handleKeyDown(int keyCode, int shift)

@@ -14,6 +14,8 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class DayCell;
+class DayGrid;
 class pMonthSelector;
 
 // The state and parts of one Calendar. Value model and properties live in Calendar.cpp, the month
@@ -88,6 +90,11 @@ public:
     void placePopup();
     void statusTick();
     void dayCellPressed(int index);
+    // A day cell chosen by a click or by assistive technology: its date becomes the value, then
+    // Click is raised with Area 2.
+    void dayCellChosen(int index);
+    // Tells assistive technology about the value's day cell when it is shown and not yet told.
+    void announceSelectedDay();
     // A press outside the open month view closes it and is handed on to what lies under the
     // pointer: another field, the text box, or the drop button, where it only closes the view.
     void pressOutsidePopup(const QMouseEvent* event);
@@ -111,7 +118,8 @@ public:
     std::array<QLabel*, 2> lblMoveMonth{};
     pMonthSelector* MthSelect = nullptr;
     std::array<QLabel*, 7> lblHeader{};
-    std::array<QLabel*, 42> lblDate{};
+    DayGrid* grdDays = nullptr;
+    std::array<DayCell*, 42> lblDate{};
     std::array<QPushButton*, 2> btnOption{};
     QTimer* TimStatus = nullptr;
 
@@ -122,6 +130,8 @@ public:
     std::optional<QDateTime> m_SavedValue;
     bool m_PopupOpen = false;
     bool m_TextEdited = false;
+    // The day last announced to assistive technology while the month view is open.
+    QDate m_announcedDay;
     // The time stamp of the press on the drop button that closed the open month view.
     std::optional<quint64> m_closingPress;
 

@@ -49,6 +49,15 @@ public:
     }
     void leaveControl() { other->setFocus(Qt::TabFocusReason); }
 
+    // F4 in the text box opens the month view; the window system's activation of the panel
+    // arrives, as it does before the user's next move.
+    void openMonthView()
+    {
+        txtDate()->setFocus();
+        QTest::keyClick(txtDate(), Qt::Key_F4);
+        QCoreApplication::processEvents();
+    }
+
     // A mouse button pressed or released over a widget as the window system reports it: to the
     // host window, from where Qt routes it (to an open pop-up first). QTest's widget functions
     // hand the event straight to the widget instead.

@@ -35,13 +35,6 @@ class MonthViewTest : public QObject
     Q_OBJECT
 
 private:
-    static void open(CalendarHost& host)
-    {
-        host.txtDate()->setFocus();
-        QTest::keyClick(host.txtDate(), Qt::Key_F4);
-        // The window system's activation of the panel arrives, as it does before the user's next move.
-        QCoreApplication::processEvents();
-    }
     static pMonthSelector* selector(CalendarHost& host)
     {
         return host.control->findChild<pMonthSelector*>(QStringLiteral("MthSelect"));
@@ -79,7 +72,7 @@ private slots:
         QLocale::setDefault(locale);
         CalendarHost host;
         host.control->setValue(value);
-        open(host);
+        host.openMonthView();
         QVERIFY(host.control->isPopupOpen());
 
         const QDate first(value.year(), value.month(), 1);
@@ -114,7 +107,7 @@ private slots:
         CalendarHost host;
         host.control->ReadProperties(datewell::PropertyBag());
         host.control->setValue(QDate(2024, 5, 15));
-        open(host);
+        host.openMonthView();
         QCOMPARE(host.header(0)->text(), QStringLiteral("M"));
         QCOMPARE(host.header(6)->text(), QStringLiteral("S"));
         for (int row = 0; row < 6; ++row)
@@ -128,7 +121,7 @@ private slots:
         CalendarHost host;
         datewell::Clock::setTodayOverride(QDate(2024, 3, 5));
         host.control->setValue(QDate(2024, 3, 1));
-        open(host);
+        host.openMonthView();
         QLabel* previous = host.control->findChild<QLabel*>(QStringLiteral("lblMoveMonth0"));
         QTest::mouseClick(previous, Qt::LeftButton);
         QCOMPARE(selector(host)->currentMonth(), short(2));
@@ -149,7 +142,7 @@ private slots:
     {
         CalendarHost host;
         host.control->setValue(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
-        open(host);
+        host.openMonthView();
         for (int i = 0; i < 42; ++i)
             QVERIFY(backOf(host.cell(i)) != kHighlight);
     }
@@ -183,7 +176,7 @@ private slots:
         QFETCH(QDateTime, expected);
         CalendarHost host;
         host.control->setValue(start.isValid() ? QVariant(start) : QVariant());
-        open(host);
+        host.openMonthView();
         press(host, Qt::Key(key));
         QVERIFY(host.control->isPopupOpen());
         QCOMPARE(host.control->value().toDateTime(), expected);
@@ -204,7 +197,7 @@ private slots:
         QFETCH(QDateTime, saved);
         CalendarHost host;
         host.control->setValue(saved.isValid() ? QVariant(saved) : QVariant());
-        open(host);
+        host.openMonthView();
         press(host, Qt::Key_Right);
         press(host, Qt::Key_Down);
         press(host, Qt::Key_PageDown);
@@ -221,7 +214,7 @@ private slots:
     {
         CalendarHost host;
         host.control->setValue(QDate(2024, 1, 31));
-        open(host);
+        host.openMonthView();
         press(host, Qt::Key_Left);
         press(host, Qt::Key_Return);
         QVERIFY(!host.control->isPopupOpen());
@@ -238,7 +231,7 @@ private slots:
     {
         CalendarHost host;
         host.control->setValue(QDate(2024, 12, 10));
-        open(host);
+        host.openMonthView();
         QSignalSpy redraws(selector(host), &pMonthSelector::Change);
         QLabel* next = host.control->findChild<QLabel*>(QStringLiteral("lblMoveMonth1"));
         QLabel* previous = host.control->findChild<QLabel*>(QStringLiteral("lblMoveMonth0"));
@@ -267,7 +260,7 @@ private slots:
         QFETCH(int, arrow);
         CalendarHost host;
         host.control->setValue(value);
-        open(host);
+        host.openMonthView();
         QSignalSpy redraws(selector(host), &pMonthSelector::Change);
         QTest::mouseClick(host.control->findChild<QLabel*>(QStringLiteral("lblMoveMonth%1").arg(arrow)), Qt::LeftButton);
         QCOMPARE(redraws.count(), 0);
@@ -279,7 +272,7 @@ private slots:
     {
         CalendarHost host;
         host.control->setValue(QDate(2020, 2, 2));
-        open(host);
+        host.openMonthView();
         auto* today = host.control->findChild<QPushButton*>(QStringLiteral("btnOption0"));
         auto* none = host.control->findChild<QPushButton*>(QStringLiteral("btnOption1"));
         QVERIFY(none->isVisible());
@@ -287,7 +280,7 @@ private slots:
         QVERIFY(!host.control->isPopupOpen());
         QCOMPARE(host.control->value().toDate(), CalendarHost::pinnedToday());
 
-        open(host);
+        host.openMonthView();
         none->click();
         QVERIFY(!host.control->isPopupOpen());
         QVERIFY(!host.control->value().isValid());
@@ -297,7 +290,7 @@ private slots:
     {
         CalendarHost host;
         host.control->setAllowNull(false);
-        open(host);
+        host.openMonthView();
         auto* today = host.control->findChild<QPushButton*>(QStringLiteral("btnOption0"));
         auto* none = host.control->findChild<QPushButton*>(QStringLiteral("btnOption1"));
         QVERIFY(!none->isVisible());
@@ -308,7 +301,7 @@ private slots:
     {
         CalendarHost host;
         host.control->setValue(QDate(2024, 3, 1));
-        open(host);
+        host.openMonthView();
         QSignalSpy click(host.control, &Calendar::Click);
         QTest::mousePress(host.cell(40), Qt::RightButton);
         QVERIFY(host.control->isPopupOpen());
@@ -357,7 +350,7 @@ private slots:
         CalendarHost host;
         QVERIFY(host.ready);
         host.control->setValue(QDate(2024, 3, 1));
-        open(host);
+        host.openMonthView();
         QSignalSpy mouseDown(host.control, &Calendar::MouseDown);
         QSignalSpy click(host.control, &Calendar::Click);
         host.pressOver(host.txtDate());
@@ -376,7 +369,7 @@ private slots:
         QVERIFY(host.ready);
         host.control->setValue(QDate(2024, 3, 1));
         host.typeText(QStringLiteral("3/9/2024"));
-        open(host);
+        host.openMonthView();
         QVERIFY(host.control->isPopupOpen());
         // The panel drops over the field's left part; the click goes beside it.
         host.window.resize(host.picPopup()->width() * 3, host.window.height());
@@ -408,7 +401,7 @@ private slots:
     {
         CalendarHost host;
         QVERIFY(host.ready);
-        open(host);
+        host.openMonthView();
         QVERIFY(host.control->isPopupOpen());
         QWidget other(nullptr, Qt::Popup);
         other.resize(50, 50);
@@ -422,7 +415,7 @@ private slots:
         CalendarHost host;
         QVERIFY(host.ready);
         host.control->setValue(QDate(2024, 1, 20));
-        open(host);
+        host.openMonthView();
         pMonthSelector* months = selector(host);
         QTest::mousePress(months->findChild<QLabel*>(QStringLiteral("lblMain")), Qt::LeftButton);
         QVERIFY(months->isListOpen());

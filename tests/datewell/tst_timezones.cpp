@@ -2,6 +2,7 @@
 // that starts at midnight), a day a zone skipped altogether, and zones without such days. Each
 // row switches the process's local zone.
 #include "CalendarFixture.h"
+#include "datewell/AutomationError.h"
 #include "datewell/PropertyBag.h"
 
 #include <QPushButton>
@@ -35,6 +36,17 @@ private:
     bool m_had;
     QByteArray m_old;
 };
+
+// Sets the value; the error number the setter refused it with, or 0.
+long refusal(Calendar* control, const QVariant& value)
+{
+    try {
+        control->setValue(value);
+    } catch (const datewell::AutomationError& error) {
+        return error.number();
+    }
+    return 0;
+}
 
 QString usShort(const QDate& day)
 {
@@ -79,11 +91,6 @@ private:
                QDateTime(day.addDays(1), QTime(12, 0)).offsetFromUtc() == nextNoonOffset;
     }
 
-    static void open(CalendarHost& host)
-    {
-        host.txtDate()->setFocus();
-        QTest::keyClick(host.txtDate(), Qt::Key_F4);
-    }
 
     static QLabel* highlightedCell(CalendarHost& host)
     {
@@ -109,7 +116,7 @@ private slots:
         for (const QVariant& form : forms) {
             CalendarHost host;
             QSignalSpy afterUpdate(host.control, &Calendar::AfterUpdate);
-            host.control->setValue(form);
+            QCOMPARE(refusal(host.control, form), 0L);
             const QVariant value = host.control->value();
             QVERIFY2(value.typeId() == QMetaType::QDate, form.typeName());
             QCOMPARE(value.toDate(), day);
@@ -125,7 +132,7 @@ private slots:
     {
         IN_ZONE();
         CalendarHost host;
-        host.control->setValue(QDateTime(day, QTime(0, 30)));
+        QCOMPARE(refusal(host.control, QDateTime(day, QTime(0, 30))), 0L);
         const QDateTime value = host.control->value().toDateTime();
         QCOMPARE(value.date(), day);
         QCOMPARE(value.time(), QTime(0, 30));
@@ -145,8 +152,8 @@ private slots:
                      {day.addMonths(-1), Qt::Key_PageDown}};
         for (const auto& move : moves) {
             CalendarHost host;
-            host.control->setValue(move.start);
-            open(host);
+            QCOMPARE(refusal(host.control, move.start), 0L);
+            host.openMonthView();
             QTest::keyClick(host.picPopup(), move.key);
             QCOMPARE(host.control->value().typeId(), int(QMetaType::QDate));
             QCOMPARE(host.control->value().toDate(), day);
@@ -158,8 +165,8 @@ private slots:
 
         // A time of day moves with the date.
         CalendarHost host;
-        host.control->setValue(QDateTime(day.addDays(-1), QTime(10, 15)));
-        open(host);
+        QCOMPARE(refusal(host.control, QDateTime(day.addDays(-1), QTime(10, 15))), 0L);
+        host.openMonthView();
         QTest::keyClick(host.picPopup(), Qt::Key_Right);
         QCOMPARE(host.control->value().toDateTime().date(), day);
         QCOMPARE(host.control->value().toDateTime().time(), QTime(10, 15));
@@ -171,8 +178,8 @@ private slots:
     {
         IN_ZONE();
         CalendarHost host;
-        host.control->setValue(day.addDays(-1));
-        open(host);
+        QCOMPARE(refusal(host.control, day.addDays(-1)), 0L);
+        host.openMonthView();
         QLabel* target = nullptr;
         for (int i = 0; i < 42 && !target; ++i) {
             if (host.cell(i)->property("date").toDate() == day)
@@ -192,7 +199,7 @@ private slots:
         IN_ZONE();
         CalendarHost host;
         QVERIFY(host.ready);
-        host.control->setValue(day.addDays(-1));
+        QCOMPARE(refusal(host.control, day.addDays(-1)), 0L);
         host.typeText(usShort(day));
         host.leaveControl();
         QCOMPARE(host.control->value().toDate(), day);
@@ -212,8 +219,8 @@ private slots:
         QCOMPARE(host.control->value().toDate(), day);
         QCOMPARE(host.txtDate()->text(), usShort(day));
 
-        host.control->setValue(QDate(2001, 1, 1));
-        open(host);
+        QCOMPARE(refusal(host.control, QDate(2001, 1, 1)), 0L);
+        host.openMonthView();
         host.control->findChild<QPushButton*>(QStringLiteral("btnOption0"))->click();
         QCOMPARE(host.control->value().toDate(), day);
     }
@@ -224,7 +231,7 @@ private slots:
     {
         IN_ZONE();
         CalendarHost saved;
-        saved.control->setValue(day);
+        QCOMPARE(refusal(saved.control, day), 0L);
         datewell::PropertyBag bag;
         saved.control->WriteProperties(bag);
         CalendarHost loaded;
