@@ -252,8 +252,8 @@ void frmCopy::cmdSaveWord_Click()
             return false;
         }
         SectionLink link(txtWordFileName);
-        WordFunctions::CopyAs(QDir::fromNativeSeparators(txtWordPath->text()), txtWordFileName->text(),
-                              week + QStringLiteral(".doc"), link);
+        WordFunctions::CopyAs(txtWordPath->text(), txtWordFileName->text(), week + QStringLiteral(".doc"),
+                              link);
         return link.refused;
     });
 }

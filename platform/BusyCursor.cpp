@@ -2,13 +2,18 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 
 namespace platform {
 
 namespace {
+// The pointer belongs to the user-interface thread; work running elsewhere leaves it alone (the
+// code that started that work shows the hourglass).
 bool hasGui()
 {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const QCoreApplication* application = QCoreApplication::instance();
+    return qobject_cast<const QGuiApplication*>(application) != nullptr &&
+           QThread::currentThread() == application->thread();
 }
 } // namespace
 

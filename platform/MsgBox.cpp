@@ -1,7 +1,9 @@
 #include "platform/MsgBox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
+#include <QThread>
 
 namespace platform {
 
@@ -74,11 +76,61 @@ int fromQt(int button)
     }
 }
 
+bool onGuiThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+bool hasGui()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+bool hourglassShown()
+{
+    const QCursor* pointer = hasGui() ? QGuiApplication::overrideCursor() : nullptr;
+    return pointer && pointer->shape() == Qt::WaitCursor;
+}
+
+// A box waits for the user: while it is up, the pointer is the normal one, whatever hourglass the
+// operation behind it shows; the operation's pointer comes back when the box goes.
+class NormalPointerWhileAsking
+{
+public:
+    NormalPointerWhileAsking() : m_active(hourglassShown())
+    {
+        if (m_active)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~NormalPointerWhileAsking()
+    {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    NormalPointerWhileAsking(const NormalPointerWhileAsking&) = delete;
+    NormalPointerWhileAsking& operator=(const NormalPointerWhileAsking&) = delete;
+
+private:
+    bool m_active;
+};
+
 } // namespace
 
 int MsgBox(const QString& text, int style, const QString& title)
 {
+    // Boxes are windows: an operation running off the user-interface thread asks through it and
+    // waits for the answer.
+    if (QCoreApplication::instance() && !onGuiThread()) {
+        int answer = vbCancel;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { answer = MsgBox(text, style, title); },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
+
     const QString shownTitle = title.isEmpty() ? QString::fromLatin1(kDefaultMsgBoxTitle) : title;
+    const NormalPointerWhileAsking normalPointer;
     if (g_sink)
         return g_sink->answer(text, style, shownTitle);
 
@@ -98,6 +150,11 @@ MsgBoxSink::~MsgBoxSink()
     g_sink = m_previous;
 }
 
+void MsgBoxSink::whileShown(std::function<void()> action)
+{
+    m_whileShown = std::move(action);
+}
+
 void MsgBoxSink::script(const QList<int>& answers)
 {
     m_script = answers;
@@ -110,7 +167,9 @@ MsgBoxSink* MsgBoxSink::current()
 
 int MsgBoxSink::answer(const QString& text, int style, const QString& title)
 {
-    m_records.append(Record{text, style, title});
+    m_records.append(Record{text, style, title, hourglassShown()});
+    if (m_whileShown)
+        m_whileShown();
     if (!m_script.isEmpty())
         return m_script.takeFirst();
     return firstButton(style);

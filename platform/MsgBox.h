@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -47,6 +49,7 @@ public:
         QString text;
         int style = 0;
         QString title;
+        bool hourglass = false; // the hourglass pointer was shown while the box waited
     };
 
     MsgBoxSink();
@@ -57,6 +60,9 @@ public:
     // Answers given to the next boxes, in order. When the script runs out, a box is answered
     // with its first button (OK, or Yes for the Yes/No styles).
     void script(const QList<int>& answers);
+    // Runs while each box "waits", as a real box's modal loop lets pending events run; tests use
+    // it to deliver events that arrive while a box is up.
+    void whileShown(std::function<void()> action);
     const QList<Record>& records() const { return m_records; }
     void clear() { m_records.clear(); }
 
@@ -69,6 +75,7 @@ private:
 
     QList<Record> m_records;
     QList<int> m_script;
+    std::function<void()> m_whileShown;
     MsgBoxSink* m_previous = nullptr;
 };
 

@@ -15,6 +15,9 @@ PACKAGES=(
   libcurl4-openssl-dev
   python3 python3-xlrd libfreexl-dev gnumeric libreoffice-writer-nogui libreoffice-calc-nogui python3-pyftpdlib
   xvfb xauth imagemagick fonts-dejavu-core
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
+  python3-aiosmtpd
 )
 
 as_root() {

@@ -2,6 +2,7 @@
 // the document component and writing it as Rich Text in memory, and the whole SaveWord as View
 // Word runs it (teacher record read from Classes.mdb, file replaced atomically).
 
+#include "bench/common/FullWeek.h"
 #include "export/WordFunctions.h"
 #include "export/doc/DocComponent.h"
 #include "platform/MsgBox.h"
@@ -16,23 +17,6 @@
 namespace {
 
 const QString kWeek = QStringLiteral("9-24-2001");
-
-class FullWeek : public WeekGridAccess
-{
-public:
-    int Rows() const override { return 6; }
-    int Cols() const override { return 11; }
-    QString TextMatrix(int row, int col) const override
-    {
-        if (col == 0)
-            return row == 0 ? QString() : QStringLiteral("Day %1").arg(row);
-        if (row == 0)
-            return QStringLiteral("Class %1\r\n%2:00").arg(col).arg(7 + col);
-        return QStringLiteral("Lesson %1 of class %2\r\nPages 10 to 14\r\nHomework: exercises 1-5")
-            .arg(row)
-            .arg(col);
-    }
-};
 
 // A program folder with the shipped settings database, a teacher record and the component
 // registered.

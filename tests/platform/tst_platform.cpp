@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
+
+#include <memory>
 
 using namespace platform;
 
@@ -140,6 +143,45 @@ private slots:
         } catch (int) {
         }
         QVERIFY(!BusyCursor::isActive());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void messageBoxWaitsWithTheNormalPointer()
+    {
+        TestEnvironment env;
+        Qt::CursorShape shapeWhileShown = Qt::BlankCursor;
+        env.messages().whileShown([&] { shapeWhileShown = QApplication::overrideCursor()->shape(); });
+        {
+            BusyCursor busy;
+            MsgBox(QStringLiteral("Your lesson has been saved"), vbInformation);
+            QCOMPARE(shapeWhileShown, Qt::ArrowCursor);
+            QVERIFY(!env.messages().records().constLast().hourglass);
+            // The operation's hourglass is back once the box is answered.
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        // Without an hourglass nothing is pushed.
+        env.messages().whileShown({});
+        MsgBox(QStringLiteral("Plain"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void messageBoxFromAWorkerIsAskedOnTheUserInterfaceThread()
+    {
+        TestEnvironment env;
+        env.messages().script({vbNo});
+        QThread* askedOn = nullptr;
+        env.messages().whileShown([&] { askedOn = QThread::currentThread(); });
+        int answer = 0;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            BusyCursor notTheWorkersPointer;
+            answer = MsgBox(QStringLiteral("Save?"), vbYesNo);
+        }));
+        worker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
+        QCOMPARE(answer, int(vbNo));
+        QCOMPARE(askedOn, QThread::currentThread());
+        QCOMPARE(env.messages().records().size(), 1);
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 };

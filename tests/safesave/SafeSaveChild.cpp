@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QTextStream>
-
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -97,7 +96,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     for (const platform::MsgBoxSink::Record& record : messages.records()) {
         QString text = record.text;
-        out << record.title << '|' << record.style << '|' << text.replace(u'\n', QStringLiteral("\\n")) << '\n';
+        out << record.title << '|' << record.style << '|' << text.replace(u'\n', QStringLiteral("\\n"))
+            << '\n';
     }
     return status;
 }

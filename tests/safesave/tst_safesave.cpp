@@ -2,6 +2,7 @@
 #include "WeekFixtures.h"
 #include "XlsReadBack.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 #include "platform/MsgBox.h"
 #include "storage/ExcelFunctions.h"
 
@@ -50,21 +51,49 @@ struct ChildRun
     QStringList boxes; // "title|style|text"
 };
 
-// Runs the test's second process on the environment's program folder and registry.
+// Runs second processes on the environment's program folder and registry, all at the same time,
+// and waits for all of them.
+QList<ChildRun> RunChildren(const QList<QStringList>& argumentLists)
+{
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QStringList& arguments : argumentLists) {
+        children.push_back(std::make_unique<QProcess>());
+        children.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        children.back()->start(QStringLiteral(SAFESAVE_CHILD), arguments);
+    }
+    QList<ChildRun> runs;
+    for (const auto& child : children) {
+        ChildRun run;
+        if (child->waitForFinished(120000))
+            run.exitCode = child->exitStatus() == QProcess::NormalExit ? child->exitCode() : -1;
+        else
+            child->kill();
+        child->waitForFinished();
+        run.boxes = QString::fromUtf8(child->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        runs << run;
+    }
+    return runs;
+}
+
 ChildRun RunChild(const QStringList& arguments)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(SAFESAVE_CHILD), arguments);
-    ChildRun run;
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-        return run;
-    }
-    run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-    run.boxes = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    return run;
+    return RunChildren({arguments}).first();
+}
+
+QStringList Weeks(const QString& prefix, int count)
+{
+    QStringList weeks;
+    for (int i = 1; i <= count; ++i)
+        weeks << QStringLiteral("%1-%2-2001").arg(prefix).arg(i);
+    return weeks;
+}
+
+QStringList Texts(int count)
+{
+    QStringList texts;
+    for (int i = 1; i <= count; ++i)
+        texts << QStringLiteral("Lesson version %1").arg(i);
+    return texts;
 }
 
 // Files of a folder whose names show a write that was never finished or cleaned up.
@@ -103,13 +132,13 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("data.bin"));
         WriteBytes(path, "the previous contents");
 
-        const ChildRun run =
-            RunChild({QStringLiteral("--fsize"), QString::number(limit), QStringLiteral("write"), path,
-                      QString::number(size)});
+        const ChildRun run = RunChild({QStringLiteral("--fsize"), QString::number(limit),
+                                       QStringLiteral("write"), path, QString::number(size)});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.boxes, QStringList{QStringLiteral("error|File too large")});
         QCOMPARE(FileBytes(path), QByteArray("the previous contents"));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("data.bin")});
 
         // Without the limit the same write goes through whole.
         QCOMPARE(RunChild({QStringLiteral("write"), path, QString::number(size)}).exitCode, 0);
@@ -137,9 +166,11 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("folder missing") << QStringLiteral("missing/file.txt") << QStringLiteral("No such file or directory");
+        QTest::newRow("folder missing")
+            << QStringLiteral("missing/file.txt") << QStringLiteral("No such file or directory");
         QTest::newRow("target is a folder") << QStringLiteral("sub") << QStringLiteral("Is a directory");
-        QTest::newRow("folder is a file") << QStringLiteral("plain/file.txt") << QStringLiteral("Not a directory");
+        QTest::newRow("folder is a file")
+            << QStringLiteral("plain/file.txt") << QStringLiteral("Not a directory");
     }
 
     void atomicWriteReportsWhatStoppedIt()
@@ -149,13 +180,15 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
         WriteBytes(folder.filePath(QStringLiteral("plain")), "a file");
-        const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList before =
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
         AtomicFile file(folder.filePath(target));
         const bool written = file.open() && file.write("x") && file.commit();
         QVERIFY(!written);
         QCOMPARE(file.errorString(), reason);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 before);
     }
 
     void abandonedWriteLeavesNothingBehind()
@@ -169,7 +202,8 @@ private slots:
             QVERIFY(file.write("half of the new"));
         }
         QCOMPARE(FileBytes(path), QByteArray("old"));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("data.bin")});
     }
 
     void workbookOperationsOnAFullDiskKeepTheWorkbook_data()
@@ -181,7 +215,8 @@ private slots:
             const char* size = large ? "large" : "small";
             QTest::addRow("save, %s workbook", size)
                 << QStringLiteral("save") << large << QStringLiteral("Your lesson has been saved");
-            QTest::addRow("add, %s workbook", size) << QStringLiteral("add") << large << QStringLiteral(" Created.");
+            QTest::addRow("add, %s workbook", size)
+                << QStringLiteral("add") << large << QStringLiteral(" Created.");
             QTest::addRow("copy, %s workbook", size)
                 << QStringLiteral("copy") << large << QStringLiteral("Lesson plans copied!");
         }
@@ -231,6 +266,89 @@ private slots:
         QCOMPARE(FileBytes(LessonsPath(env)), before);
         QCOMPARE(LeftoverTemporaries(env.folder()), QStringList());
         QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // ---- Two Plandecks on one program folder
+
+    void changesOfTwoPlandecksAtOnceAreAllKept()
+    {
+        TestEnvironment env;
+        Prepare(env);
+        ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), kWeek);
+        env.messages().clear();
+        const QStringList first = Weeks(QStringLiteral("1"), 20);
+        const QStringList second = Weeks(QStringLiteral("2"), 20);
+        const QStringList texts = Texts(12);
+
+        const QList<ChildRun> runs = RunChildren({QStringList{QStringLiteral("add")} + first,
+                                                  QStringList{QStringLiteral("add")} + second,
+                                                  QStringList{QStringLiteral("save"), kWeek} + texts});
+
+        for (const ChildRun& run : runs)
+            QCOMPARE(run.exitCode, 0);
+        const auto createdBoxes = [](const QStringList& weeks) {
+            QStringList boxes;
+            for (const QString& week : weeks)
+                boxes << QStringLiteral("Plandeck|0|%1 Created.").arg(week);
+            return boxes;
+        };
+        QCOMPARE(runs[0].boxes, createdBoxes(first));
+        QCOMPARE(runs[1].boxes, createdBoxes(second));
+        QCOMPARE(runs[2].boxes,
+                 QStringList(texts.size(), QStringLiteral("File Save|64|Your lesson has been saved")));
+
+        // Every week reported as added is in the workbook, and so is the last save.
+        const QStringList dump = XlsReadBack(LessonsPath(env));
+        QStringList sheets = XlsSheetNames(dump);
+        QStringList expected = first + second + QStringList{kWeek};
+        sheets.sort();
+        expected.sort();
+        QCOMPARE(sheets, expected);
+        QCOMPARE(XlsCellLine(dump, kWeek, QStringLiteral("B6")), QStringLiteral("B6\t") + texts.last());
+    }
+
+    void aWorkbookKeptBusyByAnotherPlandeckIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("add") << QStringLiteral("add") << QStringLiteral("ExcelFunctions.AddWeek");
+        QTest::newRow("save") << QStringLiteral("save") << QStringLiteral("ExelFunctions.SaveExcel");
+        QTest::newRow("delete") << QStringLiteral("delete") << QStringLiteral("ExcelFunctions.DeleteSheet");
+    }
+
+    void aWorkbookKeptBusyByAnotherPlandeckIsLeftAlone()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, title);
+        TestEnvironment env;
+        Prepare(env);
+        ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), kWeek);
+        ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), QStringLiteral("10-1-2001"));
+        env.messages().clear();
+        const QByteArray before = FileBytes(LessonsPath(env));
+
+        // Another holder of the lock: a separate open file, which flock treats like another process.
+        FileLock other(ExcelFunctions::WorkbookLockPath(LessonsPath(env)));
+        QVERIFY(other.lock(std::chrono::milliseconds(0)));
+        RecordingMainWindow main(kWeek);
+        if (operation == QStringLiteral("add"))
+            ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), QStringLiteral("10-8-2001"));
+        else if (operation == QStringLiteral("save"))
+            QVERIFY(!ExcelFunctions::SaveExcel(TableGrid({{QString(), QStringLiteral("Math\r\n9:00")},
+                                                          {QStringLiteral("Mon"), QStringLiteral("x")}}),
+                                               QStringLiteral("lessons.xls"), true, main));
+        else
+            QCOMPARE(ExcelFunctions::DeleteSheet(kWeek, QStringLiteral("lessons.xls")),
+                     ExcelFunctions::DeleteOutcome::NotDeleted);
+
+        QCOMPARE(env.messages().records().size(), 1);
+        const MsgBoxSink::Record busy = env.messages().records().first();
+        QCOMPARE(busy.title, title);
+        QCOMPARE(busy.style, int(vbExclamation));
+        QCOMPARE(busy.text,
+                 QStringLiteral("Lessons.xls is being changed by another Plandeck. Nothing was changed; "
+                                "please try again in a moment."));
+        QCOMPARE(FileBytes(LessonsPath(env)), before);
     }
 };
 
