@@ -24,6 +24,10 @@ constexpr long kStalledSeconds = 60;     // a transfer moving less than a byte a
 std::mutex g_libraryMutex;
 int g_libraryUsers = 0;
 
+// The abort flags of the sessions now open, for AbortAll.
+std::mutex g_sessionsMutex;
+std::set<std::atomic<bool>*> g_abortFlags;
+
 // One command sent on the control connection and the replies it got (a transfer gets two: the
 // start and the end). The greeting is an exchange without a command.
 struct Exchange
@@ -52,15 +56,15 @@ bool FitsOnOneLine(const QString& text)
 struct FtpSession::Private
 {
     CURL* handle = nullptr;
-    std::atomic<bool> aborted = false;
+    QByteArray baseUrl; // "ftp://host:port/"
+    QList<Exchange> transcript; // the conversation of the request under way
+    std::atomic<bool> aborted = false; // set by AbortAll, from any thread
 
     ~Private()
     {
         if (handle)
             curl_easy_cleanup(handle);
     }
-    QByteArray baseUrl; // "ftp://host:port/"
-    QList<Exchange> transcript;
 
     template <typename Value>
     void set(CURLoption option, Value value)
@@ -69,26 +73,23 @@ struct FtpSession::Private
             throw std::runtime_error(curl_easy_strerror(code));
     }
 
+    void prepare(const QByteArray& url);
+    bool perform(Outcome& outcome);
+    QByteArray urlFor(const QString& serverPath) const;
     void record(curl_infotype type, const char* data, size_t size);
-    static int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-    {
-        return static_cast<Private*>(context)->aborted ? 1 : 0;
-    }
+
     static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* context)
     {
         static_cast<Private*>(context)->record(type, data, size);
         return 0;
     }
-    void prepare(const QByteArray& url);
-    bool perform(Outcome& outcome);
-    QByteArray urlFor(const QString& serverPath) const;
+    static int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Private*>(context)->aborted ? 1 : 0;
+    }
 };
 
 namespace {
-
-// The sessions now open, for AbortAll.
-std::mutex g_sessionsMutex;
-std::set<std::atomic<bool>*> g_abortFlags;
 
 size_t DiscardBody(char*, size_t size, size_t count, void*)
 {
