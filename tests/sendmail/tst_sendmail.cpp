@@ -382,8 +382,9 @@ private slots:
         fixture.send();
         fixture.send();
         QVERIFY(fixture.waitForMessages(2));
-        QCOMPARE(fixture.boxes(),
-                 QStringList({"Send Mail Error|16|Invalid operation at current state", kSent}));
+        QCOMPARE(fixture.boxes(), QStringList({"Send Mail Error|16|The connection to the mail server is still in use: "
+                                               "a message is being sent. Wait until it is done.",
+                                               kSent}));
         QCOMPARE(server.sent(1).count("begin 664 "), 1);
     }
 
