@@ -101,8 +101,8 @@ void SelectAllCells(FlexGrid& grid)
     grid.SetCol(1);
     grid.SetRowSel(grid.Rows() - 1);
     grid.SetColSel(grid.Cols() - 1);
-    // Scrolled right up: the header row scrolls with the grid, so the top is row 0.
-    grid.SetTopRow(0);
+    // Scrolled right up to the first day (the header row stays in place).
+    grid.SetTopRow(grid.FixedRows());
     grid.setUpdatesEnabled(true);
 }
 

@@ -67,7 +67,8 @@ void AdjustFlexGridRowHeight(FlexGrid& grid, QPlainTextEdit& measure, bool allRo
 // Row heights for the rows first..last (none when last < first).
 void AdjustRowHeights(FlexGrid& grid, QPlainTextEdit& measure, int first, int last);
 
-// Column widths: 75 twips per character of the longest line in the column, at least 1125.
+// Column widths: what the longest line of the column needs in the grid's font, and never less
+// than 75 twips per character of that line, nor less than 1125.
 void AdjustWidth(FlexGrid& grid);
 
 // The height in twips of one text line, as kept in the grid's Tag (measured when the Tag is

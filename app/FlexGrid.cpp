@@ -59,12 +59,22 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(kMinimumRows, kMinimumCols, p
 {
     setObjectName(QStringLiteral("MSFlexGrid1"));
     setAccessibleName(tr("Week grid"));
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    // Row heights and column widths come from the grid's users in twips; nothing below the
-    // requested size may be imposed by the header's own minimum.
-    horizontalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setMinimumSectionSize(1);
+    // The fixed row and column are drawn by the view's headers, which stay in place while the
+    // lessons scroll; their cells (row 0, column 0) are still addressed like any other but are
+    // hidden from the scrolling area, so they can never become current or selected.
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        // Row heights and column widths come from the grid's users in twips; nothing below the
+        // requested size may be imposed by the header's own minimum.
+        header->setMinimumSectionSize(1);
+        header->setSectionsClickable(false);
+        header->setHighlightSections(false);
+        header->setDefaultAlignment(toQt(flexAlignGeneral));
+    }
+    horizontalHeader()->setFixedHeight(horizontalHeader()->defaultSectionSize() / 4 + fontMetrics().height());
+    verticalHeader()->setFixedWidth(horizontalHeader()->defaultSectionSize());
+    setCornerButtonEnabled(false);
+    setRowHidden(0, true);
+    setColumnHidden(0, true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -118,6 +128,8 @@ QTableWidgetItem* FlexGrid::cellItem(int row, int col)
     }
     cell->setData(kRawTextRole, QString());
     setItem(row, col, cell);
+    if (fixed)
+        setFixedCellHeader(row, col, QString());
     alignCell(cell, ColAlignment(col));
     return cell;
 }
@@ -151,6 +163,21 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text)
     QTableWidgetItem* cell = cellItem(row, col);
     cell->setData(kRawTextRole, text);
     cell->setText(displayText(text));
+    if (row < FixedRows() || col < FixedCols())
+        setFixedCellHeader(row, col, displayText(text));
+}
+
+void FlexGrid::setFixedCellHeader(int row, int col, const QString& shown)
+{
+    // Row 0 shows in the column headers, column 0 in the row headers; the corner cell nowhere, but
+    // the hidden headers of row 0 and column 0 are kept empty rather than numbered.
+    if (row < FixedRows() && col < FixedCols()) {
+        setHorizontalHeaderItem(col, new QTableWidgetItem);
+        setVerticalHeaderItem(row, new QTableWidgetItem);
+    } else if (row < FixedRows())
+        setHorizontalHeaderItem(col, new QTableWidgetItem(shown));
+    else if (col < FixedCols() && row >= FixedRows())
+        setVerticalHeaderItem(row, new QTableWidgetItem(shown));
 }
 
 QString FlexGrid::Text() const
@@ -225,6 +252,11 @@ void FlexGrid::SetColSel(int col)
 
 void FlexGrid::selectBlock(int row, int col, int rowSel, int colSel)
 {
+    // The header row and the day column are the week's frame: never current, never selected.
+    row = std::max(row, FixedRows());
+    rowSel = std::max(rowSel, FixedRows());
+    col = std::max(col, FixedCols());
+    colSel = std::max(colSel, FixedCols());
     QItemSelectionModel* selection = selectionModel();
     const QModelIndex current = model()->index(row, col);
     selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
@@ -303,34 +335,44 @@ int FlexGrid::RowHeight(int row) const
 {
     if (row < 0 || row >= rowCount())
         return 0;
-    return qRound(platform::PixelsToTwipsY(*this, rowHeight(row)));
+    const int pixels = row < FixedRows() ? horizontalHeader()->height() : rowHeight(row);
+    return qRound(platform::PixelsToTwipsY(*this, pixels));
 }
 
 void FlexGrid::SetRowHeight(int row, int twips)
 {
     if (row < 0 || row >= rowCount())
         return;
-    setRowHeight(row, std::max(1, platform::TwipsToPixelsY(*this, twips)));
+    const int pixels = std::max(1, platform::TwipsToPixelsY(*this, twips));
+    if (row < FixedRows())
+        horizontalHeader()->setFixedHeight(pixels);
+    else
+        setRowHeight(row, pixels);
 }
 
 int FlexGrid::ColWidth(int col) const
 {
     if (col < 0 || col >= columnCount())
         return 0;
-    return qRound(platform::PixelsToTwipsX(*this, columnWidth(col)));
+    const int pixels = col < FixedCols() ? verticalHeader()->width() : columnWidth(col);
+    return qRound(platform::PixelsToTwipsX(*this, pixels));
 }
 
 void FlexGrid::SetColWidth(int col, int twips)
 {
     if (col < 0 || col >= columnCount())
         return;
-    setColumnWidth(col, std::max(1, platform::TwipsToPixelsX(*this, twips)));
+    const int pixels = std::max(1, platform::TwipsToPixelsX(*this, twips));
+    if (col < FixedCols())
+        verticalHeader()->setFixedWidth(pixels);
+    else
+        setColumnWidth(col, pixels);
 }
 
 int FlexGrid::TopRow() const
 {
     const int row = rowAt(0);
-    return row < 0 ? 0 : row;
+    return row < FixedRows() ? FixedRows() : row;
 }
 
 void FlexGrid::SetTopRow(int row)
@@ -342,7 +384,7 @@ void FlexGrid::SetTopRow(int row)
 int FlexGrid::LeftCol() const
 {
     const int col = columnAt(0);
-    return col < 0 ? 0 : col;
+    return col < FixedCols() ? FixedCols() : col;
 }
 
 void FlexGrid::SetLeftCol(int col)
@@ -350,9 +392,10 @@ void FlexGrid::SetLeftCol(int col)
     if (!contains(TopRow(), col))
         return;
     // Scrolling a column to the left edge: the horizontal bar counts pixels or items depending
-    // on the scroll mode, so go through the view's own position logic.
+    // on the scroll mode (per item, the hidden fixed column does not count), so go through the
+    // view's own position logic.
     horizontalScrollBar()->setValue(horizontalScrollMode() == QAbstractItemView::ScrollPerItem
-                                        ? col
+                                        ? col - FixedCols()
                                         : columnViewportPosition(col) + horizontalOffset());
 }
 

@@ -7,8 +7,9 @@
 class QKeyEvent;
 
 // The week grid control. A table speaking the vocabulary the grid operations are written in:
-// one fixed row and one fixed column (row 0 and column 0, drawn as headers but addressed like
-// any other cell), a current cell (Row, Col) and a selection that runs from the current cell to
+// one fixed row and one fixed column (row 0 and column 0, addressed like any other cell but drawn
+// by the view's headers, so that they stay in place while the lessons scroll and never become the
+// current cell or part of a selection), a current cell (Row, Col) and a selection that runs from the current cell to
 // the selection end (RowSel, ColSel), cell texts that break lines with CR LF, and sizes in twips.
 //
 // Twips are converted to pixels here and nowhere else, with the widget's logical resolution:
@@ -80,7 +81,7 @@ public:
     int ColWidth(int col) const;
     void SetColWidth(int col, int twips);
 
-    // The first visible scrolling row and column.
+    // The first visible scrolling row and column (never the fixed ones).
     int TopRow() const;
     void SetTopRow(int row);
     int LeftCol() const;
@@ -110,6 +111,7 @@ protected:
 private:
     QTableWidgetItem* cellItem(int row, int col);
     void alignCell(QTableWidgetItem* cell, int alignment);
+    void setFixedCellHeader(int row, int col, const QString& shown);
     void prepareCells();
     void selectBlock(int row, int col, int rowSel, int colSel);
     bool contains(int row, int col) const;

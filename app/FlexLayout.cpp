@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
@@ -37,6 +38,24 @@ int longestLine(const QString& text)
     for (const QString& line : text.split(QStringLiteral("\r\n")))
         longest = std::max(longest, int(line.size()));
     return longest;
+}
+
+int widestLinePixels(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// What a cell or a header section needs around its text: the style's margins on both sides and the
+// grid line.
+int textPadding(const FlexGrid& grid)
+{
+    const QStyle* style = grid.style();
+    const int cellMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const int headerMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &grid);
+    return 2 * std::max(cellMargin, headerMargin) + 1;
 }
 
 } // namespace
@@ -117,11 +136,20 @@ void AdjustRowHeights(FlexGrid& grid, QPlainTextEdit& measure, int first, int la
 
 void AdjustWidth(FlexGrid& grid)
 {
+    // The character rule is the least a column gets; the grid's font decides what its longest
+    // line really needs, so no lesson is cut off in a font wider than 75 twips a character.
+    const QFontMetrics metrics(grid.font());
+    const int padding = textPadding(grid);
     for (int col = 1; col < grid.Cols(); ++col) {
         int characters = kMinimumCharacters;
-        for (int row = 0; row < grid.Rows(); ++row)
-            characters = std::max(characters, longestLine(grid.TextMatrix(row, col)));
-        grid.SetColWidth(col, characters * kTwipsPerCharacter);
+        int pixels = 0;
+        for (int row = 0; row < grid.Rows(); ++row) {
+            const QString text = grid.TextMatrix(row, col);
+            characters = std::max(characters, longestLine(text));
+            pixels = std::max(pixels, widestLinePixels(metrics, text));
+        }
+        const int fitted = int(std::ceil((pixels + padding) * grid.TwipsPerPixelX()));
+        grid.SetColWidth(col, std::max(characters * kTwipsPerCharacter, fitted));
     }
 }
 

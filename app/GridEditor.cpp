@@ -43,8 +43,9 @@ GridEditor::GridEditor(const FlexFunctions::WeekView& view, QObject* parent) : Q
 void GridEditor::editCurrentCell()
 {
     FlexGrid& grid = m_view.grid;
-    // The header row and the day column are the week's frame, not lessons.
-    if (grid.Row() < grid.FixedRows() || grid.Col() < grid.FixedCols())
+    // No week open (the grid is off): nothing to edit. The header row and the day column are
+    // the week's frame, not lessons.
+    if (!grid.isEnabled() || grid.Row() < grid.FixedRows() || grid.Col() < grid.FixedCols())
         return;
     int key = kDoubleClickKey;
     FlexFunctions::GridEdit(key, grid, m_view.editor);

@@ -1,5 +1,6 @@
 #include "app/frmAdd.h"
 
+#include "app/RunningCommand.h"
 #include "app/WeekName.h"
 #include "platform/CreateControl.h"
 #include "platform/FileExists.h"
@@ -21,7 +22,7 @@ constexpr int tamLeft = 0;
 const char* const frmAdd::kCalendarClass = "TamarinCalendar2.Calendar";
 
 frmAdd::frmAdd(MainWindowLink& mainWindow)
-    : Command1(new QPushButton(QStringLiteral("Add Week"), this)), m_main(mainWindow)
+    : QDialog(nullptr), Command1(new QPushButton(QStringLiteral("Add Week"), this)), m_main(mainWindow)
 {
     setObjectName(QStringLiteral("frmAdd"));
     setWindowTitle(QStringLiteral("Add Week"));
@@ -60,10 +61,18 @@ void frmAdd::Command1_Click()
 {
     if (!Calendar1)
         return;
-    // Null is not allowed, so the calendar always holds a date.
-    const QDate picked = Calendar1->property("Value").toDateTime().date();
+    const RunningCommand command(*this, *Command1);
+    if (!command.started())
+        return;
+    // Null is not allowed, so the calendar always holds a date: a QDate, or a QDateTime when a time
+    // of day came with it. Read as a date, so that a day whose local midnight does not exist stays
+    // that day.
+    const QDate picked = Calendar1->property("Value").toDate();
     const QString weekName = WeekNameFromDate(picked);
     QCoreApplication::processEvents();
+    // Closed meanwhile (the main window quit, or the close box): nothing is added.
+    if (isHidden())
+        return;
 
     ExcelFunctions::AddWeek(kWorkbook, weekName);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class MainWindowLink;
 class QPushButton;
@@ -8,7 +8,7 @@ class QPushButton;
 // "Add Week": the teacher picks a date on the calendar control and a week named after it is added
 // to the lesson workbook. The calendar comes from the control library, created at run time by its
 // class name. Modeless; it deletes itself when it closes.
-class frmAdd : public QWidget
+class frmAdd : public QDialog
 {
     Q_OBJECT
 public:

@@ -4,9 +4,12 @@
 #include "app/MenuPictures.h"
 #include "app/ProgressWindow.h"
 #include "app/SubmitLessonPlan.h"
+#include "app/WeekTitleLabel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdd.h"
 #include "app/frmOpen.h"
+#include "export/WordFunctions.h"
+#include "export/frmCopy.h"
 #include "export/frmSendMail.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileExists.h"
@@ -95,7 +98,7 @@ const QStringList kWeekCommands = {
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), MSFlexGrid1(new FlexGrid(this)), txtEdit(new QPlainTextEdit(this)),
       txtDummy(new QPlainTextEdit(this)), picBottom(new QWidget(this)), WebBrowser1(new QTextBrowser(this)),
-      Label1(new QLabel(this)), lbFlexTitle(new QLabel(this)),
+      Label1(new QLabel(this)), lbFlexTitle(new WeekTitleLabel(this)),
       cmdWord(addImageButton(QStringLiteral("cmdWord"), QStringLiteral("View Word File"), QStringLiteral("word"))),
       cmdExcel(addImageButton(QStringLiteral("cmdExcel"), QStringLiteral("View Excel File"),
                               QStringLiteral("excel"))),
@@ -265,7 +268,6 @@ void frmMain::placeBottomPanel()
     place(lbFlexTitle, 6600, 480, 1695, 375);
     lbFlexTitle->setObjectName(QStringLiteral("lbFlexTitle"));
     lbFlexTitle->setText(kNoWeek);
-    lbFlexTitle->setAccessibleName(tr("Viewing Week"));
     lbFlexTitle->setFont(NarrowFont(lbFlexTitle->font().pointSizeF() + 2));
 }
 
@@ -293,6 +295,8 @@ void frmMain::Form_Load()
     }
     for (const QString& name : kWeekCommands)
         SetCommandEnabled(name, false);
+    // Nothing to edit until a week is open.
+    MSFlexGrid1->setEnabled(false);
     showWebPanel();
 }
 
@@ -354,6 +358,16 @@ QString frmMain::OpenWeekName() const
 
 void frmMain::SetCommandEnabled(const QString& name, bool enabled)
 {
+    // A running command stays off; what is asked for it meanwhile applies when it ends.
+    if (auto running = m_running.find(name); running != m_running.end()) {
+        running.value() = enabled;
+        return;
+    }
+    applyCommandEnabled(name, enabled);
+}
+
+void frmMain::applyCommandEnabled(const QString& name, bool enabled)
+{
     if (auto* entry = findChild<QAction*>(name))
         entry->setEnabled(enabled);
     else if (auto* button = findChild<QToolButton*>(name))
@@ -362,6 +376,8 @@ void frmMain::SetCommandEnabled(const QString& name, bool enabled)
 
 bool frmMain::CommandEnabled(const QString& name) const
 {
+    if (m_running.contains(name))
+        return false;
     if (const auto* entry = findChild<QAction*>(name))
         return entry->isEnabled();
     if (const auto* button = findChild<QToolButton*>(name))
@@ -393,6 +409,16 @@ void frmMain::WeekOpened(const QString& week)
     for (const QString& name : CommandNames())
         SetCommandEnabled(name, true);
     lbFlexTitle->setText(week);
+    MSFlexGrid1->setEnabled(true);
+    FocusFirstLesson();
+}
+
+void frmMain::FocusFirstLesson()
+{
+    MSFlexGrid1->SetRow(MSFlexGrid1->FixedRows());
+    MSFlexGrid1->SetCol(MSFlexGrid1->FixedCols());
+    activateWindow();
+    MSFlexGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::WeekClosed()
@@ -403,6 +429,7 @@ void frmMain::WeekClosed()
     for (const QString& name : kWeekCommands)
         SetCommandEnabled(name, false);
     lbFlexTitle->setText(kNoWeek);
+    MSFlexGrid1->setEnabled(false);
 }
 
 FlexFunctions::WeekView frmMain::WeekView()
@@ -435,12 +462,61 @@ int frmMain::DeleteTemporaryFiles()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (!FlexFunctions::ConfirmCloseOpenWeek(WeekView(), QString::fromLatin1(GridEditor::kWorkbook))) {
+    if (!FlexFunctions::ConfirmCloseOpenWeek(WeekView(), QString::fromLatin1(GridEditor::kWorkbook)) ||
+        !CloseDialogs()) {
         event->ignore();
         return;
     }
     DeleteTemporaryFiles();
     event->accept();
+}
+
+QWidget* frmMain::ShowDialog(const QString& kind, const std::function<QWidget*()>& make)
+{
+    QPointer<QWidget>& dialog = m_dialogs[kind];
+    if (!dialog) {
+        dialog = make();
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+QWidget* frmMain::OpenDialog(const QString& kind) const
+{
+    const QPointer<QWidget> dialog = m_dialogs.value(kind);
+    return dialog && dialog->isVisible() ? dialog.data() : nullptr;
+}
+
+bool frmMain::CloseDialogs()
+{
+    if (m_help)
+        m_help->close();
+    for (const QPointer<QWidget>& dialog : std::as_const(m_dialogs)) {
+        if (dialog && dialog->isVisible() && !dialog->close())
+            return false;
+    }
+    return true;
+}
+
+void frmMain::RunCommand(const QStringList& names, const std::function<void()>& work)
+{
+    for (const QString& name : names) {
+        if (m_running.contains(name))
+            return;
+    }
+    for (const QString& name : names) {
+        m_running.insert(name, CommandEnabled(name));
+        applyCommandEnabled(name, false);
+    }
+    const QPointer<frmMain> self(this);
+    work();
+    if (!self)
+        return;
+    for (const QString& name : names)
+        applyCommandEnabled(name, m_running.take(name));
 }
 
 void frmMain::mnuExit_Click()
@@ -462,19 +538,24 @@ void frmMain::ShowBuildWindowWhile(const std::function<void()>& operation)
 // its window or operation here, in one place.
 void frmMain::mnuAdd_Click()
 {
-    (new frmAdd(*this))->show();
+    ShowDialog(QStringLiteral("frmAdd"), [this] { return new frmAdd(*this); });
 }
 void frmMain::mnuOpen_Click()
 {
-    (new frmOpen(*this))->show();
+    ShowDialog(QStringLiteral("frmOpen"), [this] { return new frmOpen(*this); });
 }
 void frmMain::mnuSave_Click()
 {
-    m_gridEditor->save();
+    RunCommand({QStringLiteral("mnuSave")}, [this] { m_gridEditor->save(); });
 }
 void frmMain::mnuSaveCopy_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("Copying your lessons"));
+    const auto showCopying = []() -> std::unique_ptr<QWidget> {
+        auto progress = std::make_unique<frmCopying>();
+        progress->show();
+        return progress;
+    };
+    (new frmCopy(*this, *MSFlexGrid1, showCopying))->show();
 }
 void frmMain::mnuSend_Click()
 {
@@ -482,48 +563,50 @@ void frmMain::mnuSend_Click()
 }
 void frmMain::mnuExcel_Click()
 {
-    ShowBuildWindowWhile([this] {
-        ExcelFunctions::OpenExcel(*MSFlexGrid1, QStringLiteral("lessons.xls"), *this);
+    RunCommand({QStringLiteral("mnuExcel"), QStringLiteral("cmdExcel")}, [this] {
+        ShowBuildWindowWhile([this] { ExcelFunctions::OpenExcel(*MSFlexGrid1, QStringLiteral("lessons.xls"), *this); });
     });
 }
 
-// Builds the open week's document for the word processor: part of the export feature, which is
-// not in the program yet.
+// Builds the open week's document and hands it to the desktop's word processor.
 void frmMain::mnuWord_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("Viewing a week as a document"));
+    const QString week = lbFlexTitle->text();
+    ShowBuildWindowWhile([this, week] {
+        WordFunctions::OpenWord(*MSFlexGrid1, week, u'~' + week + QStringLiteral(".doc"));
+    });
 }
 void frmMain::mnuDelete_Click()
 {
-    (new frmDelete(*this))->show();
+    ShowDialog(QStringLiteral("frmDelete"), [this] { return new frmDelete(*this); });
 }
 void frmMain::mnuCut_Click()
 {
-    m_gridEditor->cutContents();
+    RunCommand({QStringLiteral("mnuCut")}, [this] { m_gridEditor->cutContents(); });
 }
 void frmMain::mnuCopy_Click()
 {
-    m_gridEditor->copyContent();
+    RunCommand({QStringLiteral("mnuCopy")}, [this] { m_gridEditor->copyContent(); });
 }
 void frmMain::mnuPaste_Click()
 {
-    m_gridEditor->pasteContents();
+    RunCommand({QStringLiteral("mnuPaste")}, [this] { m_gridEditor->pasteContents(); });
 }
 void frmMain::mnuDeleteCell_Click()
 {
-    m_gridEditor->deleteContents();
+    RunCommand({QStringLiteral("mnuDeleteCell")}, [this] { m_gridEditor->deleteContents(); });
 }
 void frmMain::mnuSelectAll_Click()
 {
-    m_gridEditor->selectAll();
+    RunCommand({QStringLiteral("mnuSelectAll")}, [this] { m_gridEditor->selectAll(); });
 }
 void frmMain::mnuTeacher_Click()
 {
-    (new frmTeacher)->show();
+    ShowDialog(QStringLiteral("frmTeacher"), [] { return new frmTeacher; });
 }
 void frmMain::mnuClasses_Click()
 {
-    (new frmClasses(*this))->show();
+    ShowDialog(QStringLiteral("frmClasses"), [this] { return new frmClasses(*this); });
 }
 void frmMain::mnuContents_Click()
 {
@@ -544,18 +627,10 @@ void frmMain::mnuContents_Click()
 
 void frmMain::mnuAbout_Click()
 {
-    auto* about = new frmAbout;
-    about->show();
+    ShowDialog(QStringLiteral("frmAbout"), [] { return new frmAbout; });
 }
 void frmMain::cmdSubmit_Click()
 {
     SubmitLessonPlan(*this);
 }
 
-void frmMain::ShowNotInThisVersion(const QString& feature)
-{
-    // The document export, mail and upload come with a later version; until then the commands
-    // say so instead of doing nothing.
-    platform::MsgBox(feature + QStringLiteral(" is not available in this version of Plandeck."),
-                     platform::vbInformation);
-}

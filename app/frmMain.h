@@ -4,6 +4,7 @@
 #include "app/FlexGrid.h"
 #include "storage/MainWindowLink.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -59,6 +60,10 @@ public:
 
     // Shows the "being built" progress window and the hourglass while the operation runs.
     static void ShowBuildWindowWhile(const std::function<void()>& operation);
+
+    // The dialog of this kind (one per kind: "frmOpen", "frmAbout", ...) that the main window
+    // opened and that is still open, or null.
+    QWidget* OpenDialog(const QString& kind) const;
 
     // Converts twips to pixels and back at this window's screen resolution.
     int TwipsToPixelsX(int twips) const;
@@ -142,10 +147,27 @@ private:
     void setMenuBitmaps();
     void showWebPanel();
     void fitWebPanelToDocument();
-    void ShowNotInThisVersion(const QString& feature);
+
+    // One window of each kind: shows the dialog make() creates, or brings the open one of that
+    // kind to the front. Every dialog the main window opens goes through here, so that it closes
+    // when the main window closes.
+    QWidget* ShowDialog(const QString& kind, const std::function<QWidget*()>& make);
+    // Closes every dialog the main window opened; false when one of them refused to close.
+    bool CloseDialogs();
+
+    // Runs a command that may let pending events run: its entries (menu entry, clickable image)
+    // are disabled meanwhile, so that a second click cannot start it again inside the first;
+    // enablement changes asked for meanwhile are applied when it ends.
+    void RunCommand(const QStringList& names, const std::function<void()>& work);
+    void applyCommandEnabled(const QString& name, bool enabled);
+    // Keyboard focus on the grid's first lesson cell, in the main window.
+    void FocusFirstLesson();
 
     QWidget* m_client;
     GridEditor* m_gridEditor = nullptr;
     QList<QLabel*> m_pictureBoxes;
     QPointer<platform::HelpWindow> m_help;
+    QHash<QString, QPointer<QWidget>> m_dialogs;
+    // Commands running now, with the enablement asked for them while they run.
+    QHash<QString, bool> m_running;
 };

@@ -1,5 +1,6 @@
 #include "app/frmOpen.h"
 
+#include "app/RunningCommand.h"
 #include "app/frmMain.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileExists.h"
@@ -19,7 +20,7 @@ const QString kWorkbook = QStringLiteral("lessons.xls");
 }
 
 frmOpen::frmOpen(frmMain& mainWindow)
-    : Label1(new QLabel(QStringLiteral("Select a week to open:"), this)), cbSheet(new QComboBox(this)),
+    : QDialog(nullptr), Label1(new QLabel(QStringLiteral("Select a week to open:"), this)), cbSheet(new QComboBox(this)),
       cmdLoad(new QPushButton(QStringLiteral("Open Week"), this)), txtHide(new QLineEdit(this)), m_main(mainWindow)
 {
     setObjectName(QStringLiteral("frmOpen"));
@@ -75,12 +76,18 @@ void frmOpen::Form_Load()
 
 void frmOpen::cmdLoad_Click()
 {
+    const RunningCommand command(*this, *cmdLoad);
+    if (!command.started())
+        return;
     platform::BusyCursor busy;
     QCoreApplication::processEvents();
+    // Closed meanwhile (the main window quit, or the close box): nothing is loaded any more.
+    if (isHidden())
+        return;
 
     const QString week = cbSheet->currentText();
     if (!FlexFunctions::OpenFlex(m_main.WeekView(), week, kWorkbook, true))
         return;
-    m_main.WeekOpened(week);
     close();
+    m_main.WeekOpened(week);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class frmMain;
 class QComboBox;
@@ -9,8 +9,9 @@ class QLineEdit;
 class QPushButton;
 
 // "Open Week": lists the weeks of the lesson workbook and loads the chosen one into the main
-// window's grid. Modeless; it deletes itself when it closes.
-class frmOpen : public QWidget
+// window's grid. Modeless; it deletes itself when it closes. A dialog, so Escape closes it and
+// assistive technology announces it as one.
+class frmOpen : public QDialog
 {
     Q_OBJECT
 public:

@@ -7,8 +7,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -50,6 +52,13 @@ bool FitsOnOneLine(const QString& text)
 struct FtpSession::Private
 {
     CURL* handle = nullptr;
+    std::atomic<bool> aborted = false;
+
+    ~Private()
+    {
+        if (handle)
+            curl_easy_cleanup(handle);
+    }
     QByteArray baseUrl; // "ftp://host:port/"
     QList<Exchange> transcript;
 
@@ -61,6 +70,10 @@ struct FtpSession::Private
     }
 
     void record(curl_infotype type, const char* data, size_t size);
+    static int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Private*>(context)->aborted ? 1 : 0;
+    }
     static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* context)
     {
         static_cast<Private*>(context)->record(type, data, size);
@@ -72,6 +85,10 @@ struct FtpSession::Private
 };
 
 namespace {
+
+// The sessions now open, for AbortAll.
+std::mutex g_sessionsMutex;
+std::set<std::atomic<bool>*> g_abortFlags;
 
 size_t DiscardBody(char*, size_t size, size_t count, void*)
 {
@@ -222,6 +239,13 @@ void FtpSession::ReleaseLibrary()
         curl_global_cleanup();
 }
 
+void FtpSession::AbortAll()
+{
+    const std::lock_guard lock(g_sessionsMutex);
+    for (std::atomic<bool>* aborted : g_abortFlags)
+        *aborted = true;
+}
+
 FtpSession::FtpSession() : d(std::make_unique<Private>())
 {
     d->handle = curl_easy_init();
@@ -240,11 +264,17 @@ FtpSession::FtpSession() : d(std::make_unique<Private>())
     d->set(CURLOPT_DEBUGFUNCTION, &Private::OnDebug);
     d->set(CURLOPT_DEBUGDATA, static_cast<void*>(d.get()));
     d->set(CURLOPT_VERBOSE, 1L);
+    d->set(CURLOPT_XFERINFOFUNCTION, &Private::OnProgress);
+    d->set(CURLOPT_XFERINFODATA, static_cast<void*>(d.get()));
+    d->set(CURLOPT_NOPROGRESS, 0L);
+    const std::lock_guard lock(g_sessionsMutex);
+    g_abortFlags.insert(&d->aborted);
 }
 
 FtpSession::~FtpSession()
 {
-    curl_easy_cleanup(d->handle);
+    const std::lock_guard lock(g_sessionsMutex);
+    g_abortFlags.erase(&d->aborted);
 }
 
 FtpSession::Outcome FtpSession::Login(const QString& host, int port, const QString& user,

@@ -36,6 +36,10 @@ public:
     static bool AcquireLibrary();
     static void ReleaseLibrary();
 
+    // Stops the requests of every session now open at their next progress report (at least once
+    // a second): they fail at once, without waiting for the server. For a program that quits.
+    static void AbortAll();
+
     FtpSession();
     ~FtpSession(); // sends QUIT and closes the connection
     FtpSession(const FtpSession&) = delete;

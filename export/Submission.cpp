@@ -1,5 +1,6 @@
 #include "export/Submission.h"
 
+#include "export/FtpSession.h"
 #include "export/cFTP.h"
 
 void SubmitFile(const SubmissionSettings& settings, const QString& localPath, const QString& remoteName)
@@ -9,4 +10,9 @@ void SubmitFile(const SubmissionSettings& settings, const QString& localPath, co
     ftp.setDirectory(settings.directory);
     ftp.PutFile(localPath, settings.ServerPath(remoteName), cFTP::kTransferUnspecified);
     ftp.Disconnect();
+}
+
+void AbortSubmissions()
+{
+    FtpSession::AbortAll();
 }

@@ -6,3 +6,7 @@
 // server's current directory, stores the file (transfer type unspecified, that is binary) and logs
 // out. Blocks until done; throws ftp::Error on the first failure.
 void SubmitFile(const SubmissionSettings& settings, const QString& localPath, const QString& remoteName);
+
+// Stops every submission now running: its transfer fails at once (ftp::Error) instead of waiting
+// for the server. For a program that quits.
+void AbortSubmissions();

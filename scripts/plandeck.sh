@@ -13,7 +13,7 @@ PACKAGES=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev
   libgsf-1-dev libsqlite3-dev libbenchmark-dev
   libcurl4-openssl-dev
-  python3 python3-xlrd libfreexl-dev gnumeric libreoffice-writer-nogui python3-pyftpdlib
+  python3 python3-xlrd libfreexl-dev gnumeric libreoffice-writer-nogui libreoffice-calc-nogui python3-pyftpdlib
   xvfb xauth imagemagick fonts-dejavu-core
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
   librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian

@@ -1,6 +1,9 @@
 #include "export/doc/DocModel.h"
+#include "platform/AtomicFile.h"
+#include "platform/RunningInstances.h"
 #include "platform/ShellOpen.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -19,25 +22,6 @@ struct Application::Impl
 };
 
 namespace {
-
-// The instances that run, oldest first. The program holds the only strong references; an
-// instance it lets go of has ended, as a word processor does when its last window closes.
-std::vector<std::weak_ptr<Application>>& runningInstances()
-{
-    static std::vector<std::weak_ptr<Application>> instances;
-    return instances;
-}
-
-void forgetEnded()
-{
-    auto& instances = runningInstances();
-    instances.erase(std::remove_if(instances.begin(), instances.end(),
-                                   [](const std::weak_ptr<Application>& weak) {
-                                       const auto app = weak.lock();
-                                       return !app || !app->Running();
-                                   }),
-                    instances.end());
-}
 
 // A visible instance shows its documents in the desktop's word processor.
 void handToDesktop(const QString& path)
@@ -76,20 +60,15 @@ Application::~Application()
 
 std::shared_ptr<Application> Application::Create()
 {
-    forgetEnded();
     std::shared_ptr<Application> app(new Application());
-    runningInstances().push_back(app);
+    platform::RunningInstances<Application>::Add(app);
     return app;
 }
 
 std::shared_ptr<Application> Application::GetObject()
 {
-    forgetEnded();
-    auto& instances = runningInstances();
-    for (auto it = instances.rbegin(); it != instances.rend(); ++it) {
-        if (auto app = it->lock())
-            return app;
-    }
+    if (auto app = platform::RunningInstances<Application>::Latest())
+        return app;
     throw Error(kErrCannotCreate, QStringLiteral("ActiveX component can't create object"));
 }
 
@@ -131,7 +110,7 @@ void Application::Quit()
 {
     d->documents.clear();
     d->running = false;
-    forgetEnded();
+    platform::RunningInstances<Application>::ForgetEnded();
 }
 
 bool Application::Running() const
@@ -214,7 +193,19 @@ void Document::SaveAs(const QString& fileName)
     QString path = fileName;
     if (!path.endsWith(QStringLiteral(".doc"), Qt::CaseInsensitive))
         path += QStringLiteral(".doc");
-    WriteFileAtomically(path, RichText());
+    const auto fail = [&path](const QString& cause) {
+        throw Error(kErrCommandFailed,
+                    QStringLiteral("The document could not be saved as '%1': %2").arg(path, cause));
+    };
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        fail(QStringLiteral("the folder '%1' does not exist.").arg(target.absolutePath()));
+    if (target.isDir())
+        fail(QStringLiteral("a folder has that name."));
+    // The file is replaced only once every byte was written and synced; the old one stays whole.
+    QString cause;
+    if (!platform::WriteFileAtomically(path, RichText(), &cause))
+        fail(cause);
     m_model->path = QFileInfo(path).absoluteFilePath();
 }
 

@@ -98,11 +98,6 @@ QByteArray WriteRichText(const DocumentModel& document);
 // defaults stand for words that are missing. Nullopt when the bytes are not Rich Text.
 std::optional<PageModel> ReadRichTextPage(const QByteArray& rtf);
 
-// Writes bytes to path so that the file is replaced only once every byte reached the disk: written
-// aside, flushed and checked, then renamed over the old file. Throws Error kErrCommandFailed
-// naming the file and the cause; the old file stays whole.
-void WriteFileAtomically(const QString& path, const QByteArray& bytes);
-
 // Raised when a document opened from a file is asked to change.
 [[noreturn]] void ThrowNotEditable();
 

@@ -205,7 +205,10 @@ void TestCellEditor::leavingTheCellWritesTheWholeText()
     QCOMPARE(program.grid().TextMatrix(5, 4), QStringLiteral("r5c4"));
     // The editor lost the focus: rows and columns are measured again.
     QCOMPARE(program.grid().RowHeight(2), 3 * program.lineHeight());
-    QCOMPARE(program.grid().ColWidth(2), 1500);
+    // At least 75 twips a character, and wide enough for the line in the grid's font.
+    QVERIFY(program.grid().ColWidth(2) >= 1500);
+    QVERIFY(program.grid().columnWidth(2) >
+            program.grid().fontMetrics().horizontalAdvance(QStringLiteral("klmnopqrstuvwxyz1234")));
 }
 
 void TestCellEditor::scrollingWritesBackAndFocusesGrid()
@@ -424,7 +427,7 @@ void TestCellEditor::selectAllLeavesHeaderAndDayColumn()
     QCOMPARE(grid.Col(), 1);
     QCOMPARE(grid.RowSel(), 39);
     QCOMPARE(grid.ColSel(), 4);
-    QCOMPARE(grid.TopRow(), 0); // scrolled back up, the header row in view
+    QCOMPARE(grid.TopRow(), 1); // scrolled back up to Monday; the header row never scrolls
     const QItemSelectionModel* selection = grid.selectionModel();
     for (int r = 0; r < grid.Rows(); ++r) {
         for (int c = 0; c < grid.Cols(); ++c) {
@@ -443,7 +446,7 @@ void TestCellEditor::deleteContentsEmptiesAndRemeasures()
     grid.SetTextMatrix(5, 3, QStringLiteral("stays\r\nhere\r\ntoo"));
     FlexFunctions::AdjustFlexGridRowHeight(grid, program.measure(), true);
     FlexFunctions::AdjustWidth(grid);
-    QCOMPARE(grid.ColWidth(1), 29 * 75);
+    QVERIFY(grid.ColWidth(1) >= 29 * 75);
     program.select(2, 1, 3, 2);
 
     program.window.mnuDeleteCell->trigger();

@@ -307,8 +307,10 @@ private slots:
         QSignalSpy afterUpdate(control.get(), SIGNAL(AfterUpdate()));
         QVERIFY(control->setProperty("Value", input));
         const QVariant value = control->property("Value");
-        QCOMPARE(value.typeId(), int(QMetaType::QDateTime));
-        QCOMPARE(value.toDateTime().date(), expected.date());
+        // A calendar day comes back as a QDate, a date with a time of day as a QDateTime.
+        const bool hasTime = expected.time() != QTime(0, 0);
+        QCOMPARE(value.typeId(), hasTime ? int(QMetaType::QDateTime) : int(QMetaType::QDate));
+        QCOMPARE(value.toDate(), expected.date());
         QCOMPARE(value.toDateTime().time(), expected.time());
         QCOMPARE(afterUpdate.count(), 1);
 

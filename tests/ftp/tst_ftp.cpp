@@ -3,13 +3,18 @@
 
 #include "FtpTestServer.h"
 #include "TestEnvironment.h"
+#include "export/Submission.h"
 #include "export/cFTP.h"
 
 #include <QDir>
 #include <QTcpServer>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
 
+#include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 using Call = std::function<void(cFTP&)>;
 using Getter = std::function<QString(const cFTP&)>;
@@ -72,6 +77,9 @@ private slots:
     void needsAConnection();
     void loginPropertiesAreFixedWhileConnected_data();
     void loginPropertiesAreFixedWhileConnected();
+
+    void abortStopsASubmissionWaitingForTheServer();
+    void nothingPrintsThePassword();
 
 private:
     void connect(cFTP& client) { QVERIFY(client.Connect(m_server.host(), m_server.user(), m_server.password())); }
@@ -481,6 +489,61 @@ void TestFtp::loginPropertiesAreFixedWhileConnected()
     QVERIFY(client.Disconnect());
     set(client);
     QCOMPARE(get(client), QStringLiteral("other"));
+}
+
+void TestFtp::abortStopsASubmissionWaitingForTheServer()
+{
+    // A server that takes the connection and never greets: without the abort the login would
+    // wait for the reply timeout.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    SubmissionSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = silent.serverPort();
+    settings.user = m_server.user();
+    settings.password = m_server.password();
+    settings.directory = QStringLiteral("/");
+    QVERIFY(WriteWholeFile(local(QStringLiteral("test.txt")), "plan"));
+    int raised = 0;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        raised = Raised([&] { SubmitFile(settings, local(QStringLiteral("test.txt")), QStringLiteral("test.txt")); })
+                     .number();
+    }));
+    worker->start();
+    QVERIFY(silent.waitForNewConnection(10000));
+    AbortSubmissions();
+    QVERIFY(worker->wait(10000));
+    QCOMPARE(raised, Number(2001));
+}
+
+void TestFtp::nothingPrintsThePassword()
+{
+    // Everything the process writes to its standard output and error while it logs in (rightly
+    // and wrongly) and works goes into a file.
+    QTemporaryFile capture;
+    QVERIFY(capture.open());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int savedErr = dup(STDERR_FILENO);
+    QVERIFY(dup2(capture.handle(), STDOUT_FILENO) >= 0 && dup2(capture.handle(), STDERR_FILENO) >= 0);
+    {
+        cFTP wrong;
+        Raised([&] { wrong.Connect(m_server.host(), m_server.user(), QStringLiteral("x") + m_server.password()); });
+        cFTP client;
+        client.Connect(m_server.host(), m_server.user(), m_server.password());
+        WriteWholeFile(local(QStringLiteral("a.txt")), "a");
+        client.PutFile(local(QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+        Raised([&] { client.setDirectory(QStringLiteral("missing")); });
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
+    QVERIFY(QFile::exists(m_server.onDisk(QStringLiteral("a.txt"))));
+    QVERIFY(!ReadWholeFile(capture.fileName()).contains(m_server.password().toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestFtp)

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTest>
 
 using platform::vbCancel;
@@ -112,6 +113,8 @@ private slots:
     void reloadWithoutOpenWeekDoesNothing();
     void columnWidthFollowsLongestLine_data();
     void columnWidthFollowsLongestLine();
+    void columnFitsItsLongestLineInTheGridFont_data();
+    void columnFitsItsLongestLineInTheGridFont();
     void narrowerWeekLeavesExtraColumnsEmpty();
     void openingAnotherWeekAsksToSave_data();
     void openingAnotherWeekAsksToSave();
@@ -298,12 +301,47 @@ void TestGrid::columnWidthFollowsLongestLine_data()
 
     QTest::newRow("short texts") << QStringLiteral("Art\n9:00") << QStringLiteral("paint") << 1125;
     QTest::newRow("empty lesson") << QStringLiteral("Art\n9:00") << QString() << 1125;
-    QTest::newRow("lesson of 20 characters") << QStringLiteral("Art\n9:00") << QStringLiteral("abcdefghijklmnopqrst")
+    // Narrow letters: the character rule, not the font, decides these widths.
+    QTest::newRow("lesson of 20 characters") << QStringLiteral("Art\n9:00") << QStringLiteral("iiiiiiiiiiiiiiiiiiii")
                                              << 1500;
     // The longest line counts, not the whole text.
     QTest::newRow("20 characters on the second line")
-        << QStringLiteral("Art\n9:00") << QStringLiteral("short\nabcdefghijklmnopqrst") << 1500;
-    QTest::newRow("header of 16 characters") << QStringLiteral("Physical Educati\n9:00") << QString() << 1200;
+        << QStringLiteral("Art\n9:00") << QStringLiteral("short\niiiiiiiiiiiiiiiiiiii") << 1500;
+    QTest::newRow("header of 16 characters") << QStringLiteral("iiiiiiiiiiiiiiii\n9:00") << QString() << 1200;
+}
+
+void TestGrid::columnFitsItsLongestLineInTheGridFont_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<QString>("longest");
+
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+    QTest::newRow("wide lesson") << QStringLiteral("Art\n9:00") << wide << wide;
+    QTest::newRow("wide second line") << QStringLiteral("Art\n9:00") << QStringLiteral("short\n") + wide << wide;
+    QTest::newRow("wide class name") << QStringLiteral("Physical Education and Health\n9:00") << QString()
+                                     << QStringLiteral("Physical Education and Health");
+}
+
+void TestGrid::columnFitsItsLongestLineInTheGridFont()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, lesson);
+    QFETCH(QString, longest);
+    Program program;
+    QList<QStringList> days = fiveDays(1, QStringLiteral("x"));
+    days[3][0] = lesson;
+    WriteWeekWorkbook(program.workbookPath(), {WeekSheet{QStringLiteral("w"), {header}, days}});
+
+    QVERIFY(program.open(QStringLiteral("w")));
+    FlexGrid& grid = program.grid();
+    // The item views draw a cell's text inside a margin on either side and elide what does not fit.
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const int needed = grid.fontMetrics().horizontalAdvance(longest) + 2 * margin;
+    QVERIFY2(grid.columnWidth(1) >= needed, qPrintable(QStringLiteral("%1 px for %2 px of text")
+                                                         .arg(grid.columnWidth(1))
+                                                         .arg(needed)));
+    QVERIFY(grid.ColWidth(1) >= int(longest.size()) * 75);
 }
 
 void TestGrid::columnWidthFollowsLongestLine()

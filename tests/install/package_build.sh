@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian packages from the finished build, without building anything, and checks what
-# they hold: the files of the installed layout, the dependencies dpkg-shlibdeps found, and no
-# search path or file that points back into the build tree.
+# they hold: the files of the installed layout, the dependencies dpkg-shlibdeps found, no search
+# path or file that points back into the build tree, and desktop files that validate as installed.
 #   package_build.sh CPACK BUILD_DIR PACKAGE_DIR
 set -euo pipefail
 cpack=$1 build=$2 packages=$3
@@ -67,5 +67,9 @@ done < <(find "$root" -type f -print0)
 readelf -d "$root/usr/lib/$multiarch/libdatewell.so.1" | grep -q 'SONAME.*\[libdatewell\.so\.1\]' \
   || fail "libdatewell.so.1 lacks its SONAME"
 if readelf -d "$root/usr/bin/plandeck" | grep -qE 'RPATH|RUNPATH'; then fail "plandeck carries a search path"; fi
+# The installed metadata, menu entry and icon fit together (validate-tree finds the desktop entry
+# the metadata launches).
+appstreamcli validate-tree --no-net "$root" || fail "the installed AppStream metadata does not validate"
+desktop-file-validate "$root/usr/share/applications/plandeck.desktop" || fail "the installed desktop entry does not validate"
 rm -rf "$root"
 echo "packages: $(basename "$program") $(basename "$plugin")"

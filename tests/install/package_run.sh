@@ -3,7 +3,8 @@
 # against a fresh home: a driver loaded as a Qt plugin enters a class, adds a week, opens it, types
 # a lesson, saves and quits. Then the per-user folder is checked (made from the shipped files, the
 # week in Lessons.xls as an independent reader sees it, the calendar created from the installed
-# library), and a second start must leave the user's files alone and bring back a missing one.
+# library), a second start must leave the user's files alone and bring back a missing one, and a
+# folder that cannot be made must be reported.
 #   package_run.sh PACKAGE_DIR DRIVER_PLUGIN_DIR PYTHON XLSREAD BUILD_DIR
 set -euo pipefail
 packages=$1 plugins=$2 python=$3 xlsread=$4 build=$5
@@ -18,24 +19,17 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 home="$scratch/home"
 folder="$home/.local/share/Plandeck"
 registry="$home/.config/plandeck/registry.ini"
-mkdir -p "$home/.config/plandeck" "$scratch/runtime"
-chmod 700 "$scratch/runtime"
+mkdir -p "$home/.config/plandeck"
 
 # A registration left by a build-tree run: the installed program must use its own library.
 cat >"$registry" <<INI
 [HKEY_CLASSES_ROOT]
-TamarinCalendar2.Calendar\\InprocServer32\\@=$build/bin/libdatewell.so
+TamarinCalendar2.Calendar\\InprocServer32\\%40=$build/bin/libdatewell.so
 INI
 
-# Runs the installed program with only what a desktop session gives it; $1 is the driver's
-# script ("" for the whole run, "quit" to start and quit).
+# The installed program, worked by the driver with the given script.
 run_installed() {
-  local plugin=plandeckdriver
-  [ -n "$1" ] && plugin="plandeckdriver:$1"
-  env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8 \
-    QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS="$plugin" \
-    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
-    timeout 240 "$root/usr/bin/plandeck" >"$scratch/run.log" 2>&1
+  bash "$(dirname "$0")/driven_run.sh" "$root/usr/bin/plandeck" "$home" "$plugins" "$1" "$scratch/run.log"
 }
 
 touch "$scratch/before-run"
@@ -84,4 +78,14 @@ cat "$scratch/run.log"
 cmp -s "$scratch/classes.before" "$folder/Classes.mdb" || fail "the second start changed Classes.mdb"
 cmp -s "$scratch/lessons.before" "$folder/Lessons.xls" || fail "the second start changed Lessons.xls"
 cmp -s "$shipped/start.html" "$folder/start.html" || fail "the missing start.html was not copied again"
+# A per-user folder that cannot be made is reported, and the program still starts and quits.
+rm -rf "$home/.local"
+mkdir -p "$home/.local"
+echo "not a folder" >"$home/.local/share"
+status=0
+run_installed nofolder || status=$?
+cat "$scratch/run.log"
+[ "$status" -eq 0 ] || fail "the start without a folder ended with status $status"
+grep -q "^driver: message: Plandeck could not set up its folder .*Plandeck" "$scratch/run.log" \
+  || fail "the folder problem was not reported"
 echo "the installed Plandeck added and saved the week $week in $folder"

@@ -191,8 +191,9 @@ private slots:
         grid.SetCols(30);
         grid.resize(400, 300);
         grid.show();
-        QCOMPARE(grid.TopRow(), 0);
-        QCOMPARE(grid.LeftCol(), 0);
+        // The first scrolling row and column: the fixed ones never scroll.
+        QCOMPARE(grid.TopRow(), 1);
+        QCOMPARE(grid.LeftCol(), 1);
         grid.SetTopRow(10);
         QCOMPARE(grid.TopRow(), 10);
         grid.SetLeftCol(7);

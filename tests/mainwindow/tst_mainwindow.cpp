@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -399,7 +400,9 @@ private slots:
         for (const QString& name : controls) {
             const auto* control = window.findChild<QWidget*>(name);
             QVERIFY2(control, qPrintable(name));
-            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(name));
+            // The name assistive technology gets, whether set by hand or computed.
+            const QAccessibleInterface* exposed = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(control));
+            QVERIFY2(exposed && !exposed->text(QAccessible::Name).isEmpty(), qPrintable(name));
         }
         // The picture boxes only hold bitmaps.
         const auto* picture = window.findChild<QLabel*>(QStringLiteral("picNew"));
@@ -511,32 +514,6 @@ private slots:
         // Escape closes it, and it goes away.
         QTest::keyClick(about, Qt::Key_Escape);
         QTRY_VERIFY(about.isNull());
-    }
-
-    void exportCommandsSayTheyAreNotInThisVersion_data()
-    {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("feature");
-        QTest::newRow("Save Copy As") << "mnuSaveCopy" << "Copying your lessons";
-        QTest::newRow("View Word") << "mnuWord" << "Viewing a week as a document";
-        QTest::newRow("View Word File") << "cmdWord" << "Viewing a week as a document";
-    }
-
-    void exportCommandsSayTheyAreNotInThisVersion()
-    {
-        QFETCH(QString, command);
-        QFETCH(QString, feature);
-        TestEnvironment env;
-        frmMain window;
-        window.WeekOpened(QStringLiteral("9-17-2001"));
-        if (auto* action = window.findChild<QAction*>(command))
-            action->trigger();
-        else
-            QTest::mouseClick(window.findChild<QAbstractButton*>(command), Qt::LeftButton);
-        QCOMPARE(env.messages().records().size(), 1);
-        QCOMPARE(env.messages().records()[0].text, feature + QStringLiteral(" is not available in this version of Plandeck."));
-        QCOMPARE(env.messages().records()[0].style, int(platform::vbInformation));
-        QVERIFY(QDir(env.folder()).entryList(QDir::Files).isEmpty());
     }
 
     void firstStartRegistersTheShippedComponents()

@@ -3,6 +3,7 @@
 
 #include "FtpTestServer.h"
 #include "TestEnvironment.h"
+#include "WordFixtures.h"
 #include "app/frmMain.h"
 #include "export/SubmissionSettings.h"
 
@@ -40,6 +41,7 @@ private slots:
     void serverPathAndHost();
 
     void submitUploadsTheFileAndShowsNothing();
+    void submitUploadsTheOpenWeeksDocumentBuiltAfresh();
     void submitWithoutUsableSettingsConnectsNowhere_data();
     void submitWithoutUsableSettingsConnectsNowhere();
     void submitShowsTheErrorWithoutThePassword_data();
@@ -182,6 +184,29 @@ void TestSubmission::submitUploadsTheFileAndShowsNothing()
     QTRY_COMPARE(m_server.events().last(), QStringLiteral("logout teacher"));
 }
 
+void TestSubmission::submitUploadsTheOpenWeeksDocumentBuiltAfresh()
+{
+    TestEnvironment env;
+    PrepareWordFolder(env);
+    QVERIFY(WriteSettings(env.path(QStringLiteral("submission.ini")),
+                          settingsFor(QStringLiteral("/plans/incoming/"), m_server.password()) + "upload = week\n"));
+    // A document left from an earlier build is not what goes.
+    QVERIFY(WriteWholeFile(env.path(QStringLiteral("~9-17-2001.doc")), "stale"));
+    frmMain window;
+    window.MSFlexGrid1->SetRows(6);
+    window.MSFlexGrid1->SetCols(2);
+    window.MSFlexGrid1->SetTextMatrix(0, 1, QStringLiteral("Math\r\n8:00"));
+    window.MSFlexGrid1->SetTextMatrix(1, 1, QStringLiteral("Fractions, page 12"));
+    window.WeekOpened(QStringLiteral("9-17-2001"));
+    clickSubmit(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window.cmdSubmit->isEnabled(), 30000);
+    QCOMPARE(env.messages().records().size(), 0);
+    const QByteArray uploaded = ReadWholeFile(m_server.onDisk(QStringLiteral("plans/incoming/9-17-2001.doc")));
+    QCOMPARE(uploaded, ReadWholeFile(env.path(QStringLiteral("~9-17-2001.doc"))));
+    QVERIFY(uploaded.startsWith("{\\rtf"));
+    QVERIFY(uploaded.contains("Fractions, page 12"));
+}
+
 void TestSubmission::submitWithoutUsableSettingsConnectsNowhere_data()
 {
     QTest::addColumn<QByteArray>("settings"); // empty: no settings file
@@ -193,6 +218,9 @@ void TestSubmission::submitWithoutUsableSettingsConnectsNowhere_data()
     QTest::newRow("no file to upload") << QByteArray("[submission]\nhost = 127.0.0.1\nuser = u\npassword = p\n"
                                                      "directory = /\nupload = plan.txt\n")
                                        << false << QStringList{"plan.txt", "does not exist"};
+    QTest::newRow("week, but none open") << QByteArray("[submission]\nhost = 127.0.0.1\nuser = u\npassword = p\n"
+                                                       "directory = /\nupload = week\n")
+                                         << false << QStringList{"No week is open"};
 }
 
 void TestSubmission::submitWithoutUsableSettingsConnectsNowhere()

@@ -43,13 +43,19 @@ def paragraph_info(paragraph):
     jc = props.find(W + "jc") if props is not None else None
     runs = [run_info(r) for r in paragraph.findall(W + "r")]
     runs = [r for r in runs if r["text"]]
-    return {"text": "".join(r["text"] for r in runs), "jc": attr(jc, "val") or "start", "runs": runs}
+    # Writers use either the strict names (start, end) or the older ones (left, right).
+    alignment = {"left": "start", "right": "end"}.get(attr(jc, "val"), attr(jc, "val") or "start")
+    return {"text": "".join(r["text"] for r in runs), "jc": alignment, "runs": runs}
+
+
+# Each side under its strict name and its older one.
+SIDES = {"top": ("top",), "start": ("start", "left"), "bottom": ("bottom",), "end": ("end", "right")}
 
 
 def border_info(borders, side):
     if borders is None:
         return None
-    element = borders.find(W + side)
+    element = next((e for e in (borders.find(W + name) for name in SIDES[side]) if e is not None), None)
     if element is None:
         return None
     return {"val": attr(element, "val"), "sz": int(attr(element, "sz") or 0)}

@@ -30,6 +30,8 @@ bool matches(const QString& text, const QString& pattern)
 {
     if (pattern.startsWith(QLatin1Char('*')))
         return text.endsWith(pattern.mid(1));
+    if (pattern.endsWith(QLatin1Char('*')))
+        return text.startsWith(pattern.chopped(1));
     return text == pattern;
 }
 
@@ -39,6 +41,8 @@ Driver::Driver(const QString& script, QObject* parent) : QObject(parent)
 {
     if (script == QLatin1String("quit"))
         addQuit();
+    else if (script == QLatin1String("nofolder"))
+        addNoFolder();
     else
         addRun();
     connect(&m_timer, &QTimer::timeout, this, &Driver::tick);
@@ -285,4 +289,13 @@ void Driver::addQuit()
             triggerLater(QStringLiteral("mnuExit"));
         },
         []() { return false; });
+}
+
+void Driver::addNoFolder()
+{
+    // The box comes before the main window, while the program sets up its folder.
+    expectMessage(QStringLiteral("Plandeck could not set up its folder *"), QMessageBox::Ok);
+    m_steps.push_back({QStringLiteral("folder problem reported"),
+                       [this]() { return m_expected.isEmpty() && !m_lastMessage.isEmpty(); }});
+    addQuit();
 }

@@ -19,7 +19,8 @@ class QWidget;
 // test is exactly the installed executable.
 //
 // The run: Class Info (one class), Teacher Info, Add Week, Open Week, a lesson typed into a
-// cell, Save, Quit; or, with the script "quit", only start and Quit. Progress goes to stderr as
+// cell, Save, Quit; with the script "quit", only start and Quit; with "nofolder", the message
+// that the program folder cannot be made, then Quit. Progress goes to stderr as
 // "driver: ..." lines, the added week's name as "driver: week <name>", and "driver: done" once
 // everything before quitting worked; the program then quits normally. A failure prints
 // "driver: FAILED: <why>" and ends the process with exit code 3.
@@ -45,6 +46,7 @@ private:
 
     void addRun();
     void addQuit();
+    void addNoFolder();
     void addMainWindowStep();
     void addDialogSteps(const QString& entry, const QString& window, const TextEntries& texts,
                         const QStringList& ticks, const QString& button, const QString& confirmation);
@@ -65,8 +67,9 @@ private:
     std::size_t m_current = 0;
     QPointer<QWidget> m_main;
     QString m_week;
-    // The message box expected next ("*" at the start of the pattern matches any beginning) and
-    // the standard button that answers it; the pattern is empty when no box is expected.
+    // The message box expected next ("*" at the start or end of the pattern matches any beginning
+    // or ending) and the standard button that answers it; the pattern is empty when no box is
+    // expected.
     QString m_expected;
     int m_expectedButton = 0;
     QString m_lastMessage;

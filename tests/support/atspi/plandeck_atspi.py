@@ -193,15 +193,31 @@ class App:
         return wait_until(lambda: next((w for w in self.windows() if name(w) == title), None),
                           timeout=timeout, what=f"the window {title!r}")
 
-    def focused(self):
-        """The accessible that has the keyboard focus, or None."""
-        for node in walk(self.root):
+    def active_window(self):
+        """The program's window that has the keyboard, or None."""
+        for window in self.windows():
             try:
-                if "focused" in states(node):
-                    return node
+                if "active" in states(window):
+                    return window
             except GLibError:
                 continue
         return None
+
+    def focused(self):
+        """The accessible that has the keyboard focus, or None. Only the active window counts:
+        Qt reports the current cell of a table as focused even while another window is active."""
+        window = self.active_window()
+        if window is None:
+            return None
+        # A table and its current cell are both focused: the deepest one is where the keys go.
+        deepest, deepest_level = None, -1
+        for node, level in _walk_levels(window, 0, 12):
+            try:
+                if "focused" in states(node) and level > deepest_level:
+                    deepest, deepest_level = node, level
+            except GLibError:
+                continue
+        return deepest
 
     def text(self, accessible):
         return text(accessible)

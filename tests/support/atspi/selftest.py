@@ -20,8 +20,9 @@ def test(app):
     app.find(role="label", name="Pressed 1")
 
     press_keys("Tab", "Tab")
-    wait_until(lambda: app.focused() is not None and app.focused().get_name() == "Fruit",
-               what="Tab to reach the list")
+    # The list and its current item are both focused; focused() gives the item.
+    wait_until(lambda: app.focused() is not None and app.focused().get_name() == "Apple"
+               and app.focused().get_parent().get_name() == "Fruit", what="Tab to reach the list")
     items = [child.get_name() for child in app.all(role="list item")]
     check(items == ["Apple", "Pear"], f"list items {items}")
 
