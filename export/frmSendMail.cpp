@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+#include <optional>
 
 using platform::MsgBox;
 
@@ -190,10 +191,9 @@ void frmSendMail::cmdClose_Click()
 void frmSendMail::cmdSend_Click()
 {
     showSplash();
-    QString failure;
+    std::optional<QString> failure;
     try {
-        if (!prepareAndConnect())
-            return;
+        prepareAndConnect();
     } catch (const SendStopped& stopped) {
         failure = stopped.description;
     } catch (const MUUEncode::FileError& error) {
@@ -201,11 +201,11 @@ void frmSendMail::cmdSend_Click()
     } catch (const Winsock::Refusal& refusal) {
         failure = refusal.description();
     }
-    if (!failure.isEmpty())
-        MsgBox(failure, platform::vbCritical, kSendMailError);
+    if (failure)
+        MsgBox(*failure, platform::vbCritical, kSendMailError);
 }
 
-bool frmSendMail::prepareAndConnect()
+void frmSendMail::prepareAndConnect()
 {
     const QPointer<frmSendMail> self(this);
     // Window messages run below; a second press of Send must not start a second preparation.
@@ -223,16 +223,17 @@ bool frmSendMail::prepareAndConnect()
     if (!platform::FileExists(document)) {
         QCoreApplication::processEvents();
         if (!self)
-            return false;
+            return;
         const WordFunctions::BuildResult built = WordFunctions::SaveWord(week, m_grid);
         if (!self)
-            return false;
+            return;
         if (built.outcome == WordFunctions::BuildResult::Failed)
-            throw SendStopped{built.failure};
+            throw SendStopped{built.failure.isEmpty() ? QStringLiteral("The week's document could not be built.")
+                                                      : built.failure};
     }
     QCoreApplication::processEvents();
     if (!self)
-        return false;
+        return;
 
     const QByteArray block = MUUEncode::UUEncodeFile(document);
     const std::optional<MailHost> host = ParseMailHost(txtHost->text());
@@ -242,7 +243,6 @@ bool frmSendMail::prepareAndConnect()
     Winsock1->Connect(host->host, host->port);
     m_replies.Clear();
     m_conversation.Begin(messageFromBoxes(), block);
-    return true;
 }
 
 MailMessage frmSendMail::messageFromBoxes() const

@@ -70,9 +70,9 @@ private:
     void Form_Load();
     void fillFromTeacherRecord();
     // Builds the document when missing, encodes it and asks for the connection. Throws what
-    // stops the Send (a file or socket failure, a host box without a usable port); returns false
+    // stops the Send (a file or socket failure, a host box without a usable port); returns early
     // when the dialog went away while window messages ran.
-    bool prepareAndConnect();
+    void prepareAndConnect();
     MailMessage messageFromBoxes() const;
     // Acts on one complete reply; false when the conversation is over or the dialog went away.
     bool actOnReply(const QByteArray& reply);

@@ -16,7 +16,8 @@ Winsock::Winsock(QObject* parent) : QObject(parent), m_socket(new QTcpSocket(thi
 void Winsock::Connect(const QString& remoteHost, quint16 remotePort)
 {
     if (!IsClosed())
-        throw Refusal(kInvalidOperation, QStringLiteral("Invalid operation at current state"));
+        throw Refusal(kInvalidOperation, QStringLiteral("The connection to the mail server is still in use: a "
+                                                        "message is being sent. Wait until it is done."));
     m_socket->connectToHost(remoteHost, remotePort);
 }
 

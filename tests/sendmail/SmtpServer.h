@@ -10,7 +10,7 @@
 class SmtpServer
 {
 public:
-    // mode: "accept", "refuse-recipient", "refuse-recipient-once" or "close-in-data".
+    // mode: "accept", "refuse-recipient", "refuse-recipient-once", "close-in-data" or "close-at-quit".
     explicit SmtpServer(const QString& mode);
     ~SmtpServer();
     SmtpServer(const SmtpServer&) = delete;

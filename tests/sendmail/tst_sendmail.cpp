@@ -333,18 +333,59 @@ private slots:
         QVERIFY(ShownWindow<frmSplash>());
     }
 
-    void unreachablePort()
+    // A server that drops the connection after it took the message and QUIT has delivered it.
+    void serverDroppingAtQuitStillDelivered()
     {
+        SmtpServer server(QStringLiteral("close-at-quit"));
+        QVERIFY(server.isListening());
+        Fixture fixture(server.hostBox());
+        fixture.open();
+        fixture.send();
+        QVERIFY(fixture.waitForMessages(1));
+        QCOMPARE(fixture.boxes(), QStringList{kSent});
+        QVERIFY(!server.message(1).isEmpty());
+        QVERIFY(!ShownWindow<frmSplash>());
+    }
+
+    void serverNotReached_data()
+    {
+        QTest::addColumn<bool>("emptyHostBox");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing listens on the port")
+            << false << "Winsock Error|48|Winsock Error number 10061\r\nConnection refused";
+        QTest::newRow("empty host box") << true << "Winsock Error|48|Winsock Error number 11001\r\nHost not found";
+    }
+
+    void serverNotReached()
+    {
+        QFETCH(bool, emptyHostBox);
+        QFETCH(QString, shown);
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const quint16 port = probe.serverPort();
         probe.close();
-        Fixture fixture(QStringLiteral("127.0.0.1:%1").arg(port));
+        Fixture fixture(emptyHostBox ? QString() : QStringLiteral("127.0.0.1:%1").arg(port));
         fixture.open();
         fixture.send();
         QVERIFY(fixture.waitForMessages(1));
-        QCOMPARE(fixture.boxes(), QStringList{"Winsock Error|48|Winsock Error number 10061\r\nConnection refused"});
+        QCOMPARE(fixture.boxes(), QStringList{shown});
         QVERIFY(ShownWindow<frmSplash>());
+    }
+
+    // Send pressed again while a conversation runs is refused; the running one goes on.
+    void sendDuringAConversationIsRefused()
+    {
+        SmtpServer server(QStringLiteral("accept"));
+        QVERIFY(server.isListening());
+        Fixture fixture(server.hostBox());
+        fixture.open();
+        fixture.send();
+        fixture.send();
+        QVERIFY(fixture.waitForMessages(2));
+        QCOMPARE(fixture.boxes(), QStringList({"Send Mail Error|16|The connection to the mail server is still in use: "
+                                               "a message is being sent. Wait until it is done.",
+                                               kSent}));
+        QCOMPARE(server.sent(1).count("begin 664 "), 1);
     }
 
     // The last uuencode line of a 14-byte remainder begins with "."; dot-stuffing carries it.

@@ -8,6 +8,7 @@ MODE is one of
   refuse-recipient        answers every RCPT TO with 550
   refuse-recipient-once   answers RCPT TO with 550 on the first connection only
   close-in-data           closes the connection when the message text starts to arrive
+  close-at-quit           accepts the message, then closes the connection at QUIT without a reply
 
 Prints "PORT <n>" once it listens on 127.0.0.1. For connection k (from 1) it writes
 RECORD_DIR/sent-<k>.bin, the exact bytes the client sent, as they arrive, and for an accepted
@@ -58,7 +59,7 @@ class RecordingSMTP(SMTP):
         self.sent += data
         self.record.write(data)
         self.record.flush()
-        if self.mode == "close-in-data" and in_message:
+        if (self.mode == "close-in-data" and in_message) or (self.mode == "close-at-quit" and data.endswith(b"QUIT\r\n")):
             self.transport.close()
             return
         super().data_received(data)
