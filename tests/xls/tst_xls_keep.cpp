@@ -76,6 +76,7 @@ private slots:
     void addedSheetGoesWithTheKeptOnes();
     void sheetNamedBeyondTheRulesNeverBlocksASave();
     void repeatedSheetEntriesAreRefused();
+    void blankCellsCostTheModelNothing();
     void loneSurrogatesAreWrittenAsReplacementCharacters();
     void otherStreamsOfTheFileAreCarriedOver();
 };
@@ -271,6 +272,37 @@ void TestXlsKeep::repeatedSheetEntriesAreRefused()
     } catch (const XlsError& error) {
         QVERIFY2(error.message().contains(QStringLiteral("share the same data")), qPrintable(error.message()));
     }
+}
+
+// About 1 MB of formatted blank cells (MULBLANK records of 256 cells each below the week's block):
+// the model holds none of them, and a save writes every one back.
+void TestXlsKeep::blankCellsCostTheModelNothing()
+{
+    Workbook workbook;
+    Sheet sheet;
+    sheet.name = QStringLiteral("Week");
+    sheet.cellAt(5, 1).kind = Cell::Kind::Text;
+    sheet.cellAt(5, 1).text = QStringLiteral("Fractions");
+    workbook.sheets.append(sheet);
+    QByteArray stream = ole2::ReadWorkbookStream(WriteWorkbookToMemory(workbook));
+    const qsizetype window = stream.lastIndexOf(QByteArray::fromHex("3e02"));
+    QVERIFY(window > 0);
+    QByteArray blanks;
+    biff::ByteWriter w(blanks);
+    for (int row = 100; row < 2100; ++row) {
+        const qsizetype at = w.beginRecord(biff::kMulBlank);
+        w.u16(quint16(row));
+        w.u16(0);
+        for (int col = 0; col < 256; ++col)
+            w.u16(15);
+        w.u16(255);
+        w.endRecord(at);
+    }
+    stream.insert(window, blanks);
+    const Workbook read = ReadWorkbookStream(stream);
+    QCOMPARE(read.sheets.first().cells.size(), size_t(1));
+    const QByteArray written = ole2::ReadWorkbookStream(WriteWorkbookToMemory(read));
+    QVERIFY(written.contains(blanks));
 }
 
 void TestXlsKeep::loneSurrogatesAreWrittenAsReplacementCharacters()
