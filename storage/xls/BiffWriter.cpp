@@ -29,6 +29,9 @@ void validate(const Workbook& workbook)
 {
     if (workbook.sheets.isEmpty())
         throw XlsError(QStringLiteral("A workbook needs at least one sheet."));
+    // TABID lists one u16 per sheet in one record.
+    if (workbook.sheets.size() > kMaxRecordData / 2)
+        throw XlsError(QStringLiteral("A workbook can hold at most %1 sheets.").arg(kMaxRecordData / 2));
     QSet<QString> names;
     for (const Sheet& sheet : workbook.sheets) {
         if (sheet.name.isEmpty() || sheet.name.size() > 31)
