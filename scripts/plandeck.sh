@@ -11,7 +11,7 @@ MODE=${1:-}
 PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev
-  libgsf-1-dev libsqlite3-dev libbenchmark-dev
+  libgsf-1-dev zlib1g-dev libsqlite3-dev libbenchmark-dev
   libcurl4-openssl-dev
   python3 python3-xlrd libfreexl-dev gnumeric libreoffice-writer-nogui libreoffice-calc-nogui python3-pyftpdlib
   xvfb xauth imagemagick fonts-dejavu-core

@@ -25,6 +25,9 @@ namespace {
 using namespace biff;
 
 constexpr int kMaxColumns = 256;
+// The block of a week sheet, A1:K10, whose blank cells the model holds.
+constexpr int kModelledBlankRows = 10;
+constexpr int kModelledBlankColumns = 11;
 
 struct RawXf
 {
@@ -145,6 +148,7 @@ private:
     void readSheetRecord(const Record& record, RecordCursor& cursor, SheetContext* context);
     void readMulRk(const Record& record, Sheet* sheet);
     void readMulBlank(const Record& record, Sheet* sheet);
+    void addBlank(Sheet* sheet, quint16 row, quint16 col, quint16 xf);
     void readFormula(const Record& record, SheetContext* context);
     void readRow(const Record& record, Sheet* sheet);
     void readColInfo(const Record& record, Sheet* sheet);
@@ -461,7 +465,7 @@ void StreamReader::readSheetRecord(const Record& record, RecordCursor& cursor, S
         break;
     case kBlank:
         requireSize(record, 6, "BLANK");
-        cellAt(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4));
+        addBlank(sheet, u16At(record.data), u16At(record.data + 2), u16At(record.data + 4));
         break;
     case kMulBlank:
         readMulBlank(record, sheet);
@@ -518,7 +522,18 @@ void StreamReader::readMulBlank(const Record& record, Sheet* sheet)
     const quint16 first = u16At(record.data + 2);
     const qsizetype count = (record.size - 6) / 2;
     for (qsizetype i = 0; i < count; ++i)
-        cellAt(sheet, row, quint16(first + i), u16At(record.data + 4 + 2 * i));
+        addBlank(sheet, row, quint16(first + i), u16At(record.data + 4 + 2 * i));
+}
+
+// A blank cell holds only a look. The program uses the looks of a week's block (the template's,
+// a week's own); elsewhere the look is kept by the sheet's records, which a save writes back, so a
+// sheet of many formatted blank cells costs the model nothing.
+void StreamReader::addBlank(Sheet* sheet, quint16 row, quint16 col, quint16 xf)
+{
+    if (row < kModelledBlankRows && col < kModelledBlankColumns)
+        cellAt(sheet, row, col, xf);
+    else if (col >= kMaxColumns)
+        damaged(QStringLiteral("a cell of sheet \"%1\" lies beyond column IV").arg(sheet->name));
 }
 
 // A formula's cached result: a number, or (high word 0xFFFF) a boolean, an error, an empty text or a

@@ -29,18 +29,14 @@ void validate(const Workbook& workbook)
 {
     if (workbook.sheets.isEmpty())
         throw XlsError(QStringLiteral("A workbook needs at least one sheet."));
+    // TABID lists one u16 per sheet in one record.
+    if (workbook.sheets.size() > kMaxRecordData / 2)
+        throw XlsError(QStringLiteral("A workbook can hold at most %1 sheets.").arg(kMaxRecordData / 2));
     QSet<QString> names;
     for (const Sheet& sheet : workbook.sheets) {
-        if (sheet.name.isEmpty() || sheet.name.size() > 31)
-            throw XlsError(
-                QStringLiteral("The sheet name \"%1\" must have 1 to 31 characters.").arg(sheet.name));
-        static const QString kForbidden = QStringLiteral("[]:*?/\\");
-        for (QChar c : sheet.name) {
-            if (kForbidden.contains(c) || c.unicode() < 0x20)
-                throw XlsError(
-                    QStringLiteral("The sheet name \"%1\" holds a character a sheet name cannot hold.")
-                        .arg(sheet.name));
-        }
+        const QString problem = SheetNameProblem(sheet.name);
+        if (!problem.isEmpty())
+            throw XlsError(problem);
         const QString folded = sheet.name.toCaseFolded();
         if (names.contains(folded))
             throw XlsError(QStringLiteral("The workbook has two sheets named \"%1\".").arg(sheet.name));

@@ -42,18 +42,6 @@ enum class SheetWrite
     Fresh, // written whole
 };
 
-QString namingProblem(const QString& name)
-{
-    if (name.isEmpty() || name.size() > 31)
-        return QStringLiteral("The sheet name \"%1\" must have 1 to 31 characters.").arg(name);
-    static const QString kForbidden = QStringLiteral("[]:*?/\\");
-    for (QChar c : name) {
-        if (kForbidden.contains(c) || c.unicode() < 0x20)
-            return QStringLiteral("The sheet name \"%1\" holds a character a sheet name cannot hold.").arg(name);
-    }
-    return QString();
-}
-
 // Sets or clears the selected flags of the WINDOW2 record of the substream at `start`.
 void setSelected(QByteArray& out, qsizetype start, bool selected)
 {
@@ -160,7 +148,7 @@ void KeepingWriter::checkNames() const
     for (const Tab& tab : m_tabs) {
         const bool kept = tab.kept >= 0 && m_kept.tabs[size_t(tab.kept)].name == tab.name;
         if (!kept) {
-            const QString problem = namingProblem(tab.name);
+            const QString problem = SheetNameProblem(tab.name);
             if (!problem.isEmpty())
                 throw XlsError(problem);
         }

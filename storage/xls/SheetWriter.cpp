@@ -142,6 +142,18 @@ void writeRowBlock(ByteWriter& w, const SheetPlan& plan, size_t first, size_t la
 
 } // namespace
 
+QString SheetNameProblem(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 31)
+        return QStringLiteral("The sheet name \"%1\" must have 1 to 31 characters.").arg(name);
+    static const QString kForbidden = QStringLiteral("[]:*?/\\");
+    for (QChar c : name) {
+        if (kForbidden.contains(c) || c.unicode() < 0x20)
+            return QStringLiteral("The sheet name \"%1\" holds a character a sheet name cannot hold.").arg(name);
+    }
+    return QString();
+}
+
 CellPlan PlanCell(const QString& sheetName, CellPos pos, const Cell& cell, quint16 xf, CellIndexer& indexer)
 {
     if (pos.row < 0 || pos.row >= kMaxRows || pos.col < 0 || pos.col >= kMaxColumns) {

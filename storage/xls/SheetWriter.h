@@ -40,6 +40,9 @@ struct SheetPlan
     std::vector<RowPlan> rows;
 };
 
+// Why a name cannot be written as a sheet name, or an empty text when it can.
+QString SheetNameProblem(const QString& name);
+
 // Gives the XF index of a cell format and the shared-string index of a text, adding either to the
 // workbook's tables on first use. Throws XlsError when a table is full.
 class CellIndexer

@@ -76,6 +76,8 @@ private slots:
     void addedSheetGoesWithTheKeptOnes();
     void sheetNamedBeyondTheRulesNeverBlocksASave();
     void repeatedSheetEntriesAreRefused();
+    void multiLineRowsGetFittedHeights();
+    void blankCellsCostTheModelNothing();
     void loneSurrogatesAreWrittenAsReplacementCharacters();
     void otherStreamsOfTheFileAreCarriedOver();
 };
@@ -271,6 +273,65 @@ void TestXlsKeep::repeatedSheetEntriesAreRefused()
     } catch (const XlsError& error) {
         QVERIFY2(error.message().contains(QStringLiteral("share the same data")), qPrintable(error.message()));
     }
+}
+
+// gnumeric draws a row as high as the file says: rows of lines get a height that shows them all, in
+// a sheet written whole and in a kept sheet whose cell changed; sheets written whole print portrait.
+void TestXlsKeep::multiLineRowsGetFittedHeights()
+{
+    Workbook workbook;
+    Sheet sheet;
+    sheet.name = QStringLiteral("Week");
+    sheet.cellAt(4, 1).kind = Cell::Kind::Text;
+    sheet.cellAt(4, 1).text = QStringLiteral("Math\n9:00"); // two lines of 10 pt
+    sheet.cellAt(5, 1).kind = Cell::Kind::Text;
+    sheet.cellAt(5, 1).text = QStringLiteral("one line");
+    workbook.sheets.append(sheet);
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("fresh.xls"));
+    WriteWorkbook(workbook, fresh);
+    QString view = GnumericView(fresh);
+    QVERIFY2(view.contains(QStringLiteral("<gnm:RowInfo No=\"4\" Unit=\"26.5\"/>")), qPrintable(view));
+    QVERIFY(!view.contains(QStringLiteral("<gnm:RowInfo No=\"5\"")));
+    QVERIFY(view.contains(QStringLiteral("<gnm:orientation>portrait</gnm:orientation>")));
+
+    const QString patched = dir.filePath(QStringLiteral("patched.xls"));
+    const ToolResult set = Xlsdump({QStringLiteral("--set"), QStringLiteral("Week"), QStringLiteral("B6"),
+                                    QStringLiteral("three\\nlines\\nof 8 pt"), fresh, patched});
+    QVERIFY2(set.exitCode == 0, qPrintable(set.err));
+    view = GnumericView(patched);
+    QVERIFY2(view.contains(QStringLiteral("<gnm:RowInfo No=\"5\" Unit=\"31.6\"/>")), qPrintable(view));
+}
+
+// About 1 MB of formatted blank cells (MULBLANK records of 256 cells each below the week's block):
+// the model holds none of them, and a save writes every one back.
+void TestXlsKeep::blankCellsCostTheModelNothing()
+{
+    Workbook workbook;
+    Sheet sheet;
+    sheet.name = QStringLiteral("Week");
+    sheet.cellAt(5, 1).kind = Cell::Kind::Text;
+    sheet.cellAt(5, 1).text = QStringLiteral("Fractions");
+    workbook.sheets.append(sheet);
+    QByteArray stream = ole2::ReadWorkbookStream(WriteWorkbookToMemory(workbook));
+    const qsizetype window = stream.lastIndexOf(QByteArray::fromHex("3e02"));
+    QVERIFY(window > 0);
+    QByteArray blanks;
+    biff::ByteWriter w(blanks);
+    for (int row = 100; row < 2100; ++row) {
+        const qsizetype at = w.beginRecord(biff::kMulBlank);
+        w.u16(quint16(row));
+        w.u16(0);
+        for (int col = 0; col < 256; ++col)
+            w.u16(15);
+        w.u16(255);
+        w.endRecord(at);
+    }
+    stream.insert(window, blanks);
+    const Workbook read = ReadWorkbookStream(stream);
+    QCOMPARE(read.sheets.first().cells.size(), size_t(1));
+    const QByteArray written = ole2::ReadWorkbookStream(WriteWorkbookToMemory(read));
+    QVERIFY(written.contains(blanks));
 }
 
 void TestXlsKeep::loneSurrogatesAreWrittenAsReplacementCharacters()

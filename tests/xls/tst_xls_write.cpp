@@ -393,6 +393,10 @@ void TestXlsWrite::invalidWorkbooksAreRefused_data()
         return workbook;
     };
     QTest::newRow("no sheet") << Workbook{} << "at least one sheet";
+    QStringList manyNames;
+    for (int i = 0; i <= 4112; ++i)
+        manyNames << QString::number(i);
+    QTest::newRow("more sheets than TABID lists") << withSheets(manyNames) << "at most 4112 sheets";
     QTest::newRow("same name, other case") << withSheets({"Week", "WEEK"}) << "two sheets named";
     QTest::newRow("empty name") << withSheets({""}) << "1 to 31 characters";
     QTest::newRow("32 characters") << withSheets({QString(32, u'x')}) << "1 to 31 characters";
