@@ -1,8 +1,13 @@
 #include "app/FirstStart.h"
 
+#include "platform/CopyMissingFiles.h"
 #include "platform/CreateControl.h"
+#include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ProgramLayout.h"
 #include "platform/Registry.h"
+
+#include <QDir>
 
 namespace {
 
@@ -23,6 +28,20 @@ constexpr ComponentValue kShipped[] = {
 
 } // namespace
 
+bool PrepareProgramFolder()
+{
+    const QString shipped = platform::CurrentLayout().shippedFolder;
+    if (shipped.isEmpty())
+        return true;
+    QString error;
+    if (platform::CopyMissingFiles(shipped, platform::ProgramFolder(), nullptr, &error))
+        return true;
+    platform::MsgBox(QStringLiteral("Plandeck could not set up its folder %1:\n%2")
+                         .arg(QDir::toNativeSeparators(platform::ProgramFolder()), error),
+                     platform::vbCritical);
+    return false;
+}
+
 void RegisterShippedComponents()
 {
     for (const ComponentValue& component : kShipped) {
@@ -32,8 +51,9 @@ void RegisterShippedComponents()
             platform::RegSetString(component.root, key, name, QString::fromLatin1(component.value));
     }
 
-    // The date picker of the Add Week dialog is created by class name; its library ships in the
-    // program folder and registers itself the first time (or again when it has been moved). A
-    // failure here surfaces as a clear message when the Add Week dialog cannot create it.
-    platform::EnsureControlLibraryRegistered(platform::ProgramPath(QStringLiteral("libdatewell.so")));
+    // The date picker of the Add Week dialog is created by class name; its library ships with the
+    // program (in the program folder, or in the library folder when installed) and registers
+    // itself the first time, or again when the registry names another copy. A failure here
+    // surfaces as a clear message when the Add Week dialog cannot create it.
+    platform::EnsureControlLibraryRegistered(platform::ControlLibraryPath());
 }

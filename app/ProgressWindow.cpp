@@ -1,7 +1,7 @@
 #include "app/ProgressWindow.h"
 
-#include "app/NarrowFont.h"
 #include "platform/AnimationControl.h"
+#include "platform/NarrowFont.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 

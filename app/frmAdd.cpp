@@ -64,8 +64,10 @@ void frmAdd::Command1_Click()
     const RunningCommand command(*this, *Command1);
     if (!command.started())
         return;
-    // Null is not allowed, so the calendar always holds a date.
-    const QDate picked = Calendar1->property("Value").toDateTime().date();
+    // Null is not allowed, so the calendar always holds a date: a QDate, or a QDateTime when a time
+    // of day came with it. Read as a date, so that a day whose local midnight does not exist stays
+    // that day.
+    const QDate picked = Calendar1->property("Value").toDate();
     const QString weekName = WeekNameFromDate(picked);
     QCoreApplication::processEvents();
     // Closed meanwhile (the main window quit, or the close box): nothing is added.

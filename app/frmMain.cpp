@@ -2,18 +2,22 @@
 
 #include "app/GridEditor.h"
 #include "app/MenuPictures.h"
-#include "app/NarrowFont.h"
 #include "app/ProgressWindow.h"
+#include "app/SubmitLessonPlan.h"
 #include "app/WeekCopy.h"
 #include "app/WeekTitleLabel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdd.h"
 #include "app/frmOpen.h"
+#include "export/WordFunctions.h"
+#include "export/frmCopy.h"
+#include "export/frmSendMail.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileExists.h"
 #include "platform/GuiThread.h"
 #include "platform/HelpWindow.h"
 #include "platform/MsgBox.h"
+#include "platform/NarrowFont.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Twips.h"
@@ -549,11 +553,17 @@ void frmMain::mnuSave_Click()
 }
 void frmMain::mnuSaveCopy_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("Copying your lessons"));
+    const auto showCopying = []() -> std::unique_ptr<QWidget> {
+        auto progress = std::make_unique<frmCopying>();
+        progress->show();
+        return progress;
+    };
+    ShowDialog(QStringLiteral("frmCopy"), [this, showCopying] { return new frmCopy(*this, *MSFlexGrid1, showCopying); });
 }
 void frmMain::mnuSend_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("E-mailing a week"));
+    ShowDialog(QStringLiteral("frmSendMail"),
+               [this] { return new frmSendMail(*this, *MSFlexGrid1, [] { return new frmSplash; }); });
 }
 void frmMain::mnuExcel_Click()
 {
@@ -564,11 +574,15 @@ void frmMain::mnuExcel_Click()
     });
 }
 
-// Builds the open week's document for the word processor: part of the export feature, which is
-// not in the program yet.
+// Builds the open week's document and hands it to the desktop's word processor.
 void frmMain::mnuWord_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("Viewing a week as a document"));
+    RunCommand({QStringLiteral("mnuWord"), QStringLiteral("cmdWord")}, [this] {
+        FlexFunctions::CommitEdit(*MSFlexGrid1, *txtEdit);
+        const WeekCopy week(*MSFlexGrid1, *this);
+        const QString name = week.OpenWeekName();
+        ShowBuildWindowWhile([&week, &name] { WordFunctions::OpenWord(week, name, u'~' + name + QStringLiteral(".doc")); });
+    });
 }
 void frmMain::mnuDelete_Click()
 {
@@ -625,13 +639,6 @@ void frmMain::mnuAbout_Click()
 }
 void frmMain::cmdSubmit_Click()
 {
-    ShowNotInThisVersion(QStringLiteral("Submitting a lesson plan"));
+    RunCommand({QStringLiteral("cmdSubmit")}, [this] { SubmitLessonPlan(*this); });
 }
 
-void frmMain::ShowNotInThisVersion(const QString& feature)
-{
-    // The document export, mail and upload come with a later version; until then the commands
-    // say so instead of doing nothing.
-    platform::MsgBox(feature + QStringLiteral(" is not available in this version of Plandeck."),
-                     platform::vbInformation);
-}

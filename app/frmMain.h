@@ -149,7 +149,6 @@ private:
     void setMenuBitmaps();
     void showWebPanel();
     void fitWebPanelToDocument();
-    void ShowNotInThisVersion(const QString& feature);
 
     // One window of each kind: shows the dialog make() creates, or brings the open one of that
     // kind to the front. Every dialog the main window opens goes through here, so that it closes

@@ -38,11 +38,6 @@ bool isNullVariant(const QVariant& value)
     return !value.isValid() || value.isNull() || value.typeId() == QMetaType::Nullptr;
 }
 
-bool sameDate(const QDateTime& a, const QDateTime& b)
-{
-    return a.date() == b.date() && a.time() == b.time();
-}
-
 } // namespace
 
 CalendarPrivate::CalendarPrivate(Calendar* owner)
@@ -56,6 +51,7 @@ void CalendarPrivate::buildControl()
     txtDate->setObjectName(QStringLiteral("txtDate"));
     txtDate->setFrame(false);
     txtDate->setAccessibleName(QObject::tr("Date"));
+    txtDate->setMouseTracking(true);
     q->setFocusProxy(txtDate);
     QObject::connect(txtDate, &QLineEdit::textChanged, q, &Calendar::Change);
 
@@ -66,6 +62,9 @@ void CalendarPrivate::buildControl()
     btnPopup->setAccessibleName(QObject::tr("Open calendar"));
     btnPopup->setToolTip(QObject::tr("Open calendar (F4)"));
     btnPopup->setFixedWidth(Utils::TwipsToPixelsX(q, kDropButtonWidthTwips));
+    btnPopup->setMouseTracking(true);
+    // MouseMove is raised whether a button is held or not.
+    q->setMouseTracking(true);
 
     for (QWidget* part : {static_cast<QWidget*>(txtDate), static_cast<QWidget*>(btnPopup)})
         part->installEventFilter(q);
@@ -98,32 +97,39 @@ QString CalendarPrivate::formatted(const QDateTime& value) const
     return Utils::FormatDate(value, m_DateFormat);
 }
 
-void CalendarPrivate::assignValue(const std::optional<QDateTime>& value)
+QDateTime CalendarPrivate::today()
 {
-    if (value && m_Value && sameDate(*value, *m_Value)) {
-        txtDate->setText(formatted(*m_Value));
-        return;
-    }
+    return Utils::MakeDateValue(datewell::Clock::today());
+}
+
+bool CalendarPrivate::assignValue(const std::optional<QDateTime>& value)
+{
+    // The text box raises Change as its text is set.
+    if (value && m_Value && *value == *m_Value)
+        return raise([&] { txtDate->setText(formatted(*m_Value)); });
     if (!value) {
         m_Value.reset();
-        txtDate->setText(m_NullText);
+        if (!raise([&] { txtDate->setText(m_NullText); }))
+            return false;
     } else {
         m_Value = *value;
-        txtDate->setText(formatted(*m_Value));
+        if (!raise([&] { txtDate->setText(formatted(*m_Value)); }))
+            return false;
         if (m_PopupOpen) {
             MthSelect->setCurrentMonth(short(m_Value->date().month()));
             MthSelect->setCurrentYear(short(m_Value->date().year()));
         }
     }
-    emit q->ValueChanged();
-    emit q->PropertyChanged(QStringLiteral("Value"));
-    emit q->AfterUpdate();
+    return raise([this] { emit q->ValueChanged(); }) &&
+           raise([this] { emit q->PropertyChanged(QStringLiteral("Value")); }) &&
+           raise([this] { emit q->AfterUpdate(); });
 }
 
-void CalendarPrivate::moveValueTo(const QDateTime& value)
+bool CalendarPrivate::moveValueTo(const QDateTime& value)
 {
-    if (Utils::InAutomationRange(value.date()))
-        assignValue(value);
+    if (!Utils::InAutomationRange(value.date()))
+        return true;
+    return assignValue(value);
 }
 
 void CalendarPrivate::setValueQuietly(const QVariant& value)
@@ -184,6 +190,85 @@ Calendar::Calendar(QWidget* parent)
     datewell::LiveControls::created();
 }
 
+void CalendarPrivate::applyBackColor(uint color)
+{
+    m_backColor = color;
+    QPalette palette = txtDate->palette();
+    palette.setColor(QPalette::Base, Utils::OleColorToColor(color));
+    txtDate->setPalette(palette);
+}
+
+void CalendarPrivate::applyForeColor(uint color)
+{
+    m_foreColor = color;
+    QPalette palette = txtDate->palette();
+    palette.setColor(QPalette::Text, Utils::OleColorToColor(color));
+    txtDate->setPalette(palette);
+}
+
+void CalendarPrivate::applyAlignment(Calendar::tamAlignmentConstants newAlignment)
+{
+    Qt::Alignment horizontal;
+    switch (newAlignment) {
+    case Calendar::tamLeft:
+        horizontal = Qt::AlignLeft;
+        break;
+    case Calendar::tamRight:
+        horizontal = Qt::AlignRight;
+        break;
+    case Calendar::tamCenter:
+        horizontal = Qt::AlignHCenter;
+        break;
+    default:
+        throwInvalidPropertyValue();
+    }
+    txtDate->setAlignment(horizontal | Qt::AlignVCenter);
+}
+
+void CalendarPrivate::applyFontToParts()
+{
+    const QFont controlFont = q->font();
+    txtDate->setFont(controlFont);
+    // The month view keeps its designed sizes and styles; only the typeface follows.
+    const QString family = controlFont.family();
+    const auto applyFamily = [&family](QWidget* widget) {
+        QFont f = widget->font();
+        f.setFamily(family);
+        widget->setFont(f);
+    };
+    for (QPushButton* button : btnOption)
+        applyFamily(button);
+    for (QLabel* cell : lblDate)
+        applyFamily(cell);
+    for (QLabel* header : lblHeader)
+        applyFamily(header);
+    MthSelect->setFontname(family);
+}
+
+void CalendarPrivate::fontChanged()
+{
+    applyFontToParts();
+    if (m_quietNotices > 0)
+        return;
+    if (raise([this] { emit q->FontChanged(); }))
+        emit q->PropertyChanged(QStringLiteral("Font"));
+}
+
+void CalendarPrivate::enabledChanged()
+{
+    // The text box and the drop button follow the control; a disabled control shows no month view.
+    if (!q->isEnabled() && m_PopupOpen)
+        HidePopup();
+    const bool enabled = q->controlEnabled();
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    if (m_quietNotices > 0)
+        return;
+    if (raise([this] { emit q->EnabledChanged(); }))
+        emit q->PropertyChanged(QStringLiteral("Enabled"));
+}
+
 Calendar::~Calendar()
 {
     disconnect(d->focusWatch);
@@ -196,7 +281,7 @@ Calendar::~Calendar()
 
 QVariant Calendar::value() const
 {
-    return d->m_Value ? QVariant(*d->m_Value) : QVariant();
+    return d->m_Value ? Utils::ToHostValue(*d->m_Value) : QVariant();
 }
 
 void Calendar::setValue(const QVariant& newValue)
@@ -218,12 +303,9 @@ uint Calendar::backColor() const
 
 void Calendar::setBackColor(uint color)
 {
-    d->m_backColor = color;
-    QPalette palette = d->txtDate->palette();
-    palette.setColor(QPalette::Base, Utils::OleColorToColor(color));
-    d->txtDate->setPalette(palette);
-    emit BackColorChanged();
-    emit PropertyChanged(QStringLiteral("BackColor"));
+    d->applyBackColor(color);
+    if (d->raise([this] { emit BackColorChanged(); }))
+        emit PropertyChanged(QStringLiteral("BackColor"));
 }
 
 uint Calendar::foreColor() const
@@ -233,12 +315,9 @@ uint Calendar::foreColor() const
 
 void Calendar::setForeColor(uint color)
 {
-    d->m_foreColor = color;
-    QPalette palette = d->txtDate->palette();
-    palette.setColor(QPalette::Text, Utils::OleColorToColor(color));
-    d->txtDate->setPalette(palette);
-    emit ForeColorChanged();
-    emit PropertyChanged(QStringLiteral("ForeColor"));
+    d->applyForeColor(color);
+    if (d->raise([this] { emit ForeColorChanged(); }))
+        emit PropertyChanged(QStringLiteral("ForeColor"));
 }
 
 bool Calendar::controlEnabled() const
@@ -248,11 +327,13 @@ bool Calendar::controlEnabled() const
 
 void Calendar::setControlEnabled(bool enabled)
 {
-    setEnabled(enabled);
-    d->txtDate->setEnabled(enabled);
-    d->btnPopup->setEnabled(enabled);
-    emit EnabledChanged();
-    emit PropertyChanged(QStringLiteral("Enabled"));
+    {
+        // The text box and the drop button are children: they follow.
+        const CalendarPrivate::QuietNotices quiet(d.get());
+        setEnabled(enabled);
+    }
+    if (d->raise([this] { emit EnabledChanged(); }))
+        emit PropertyChanged(QStringLiteral("Enabled"));
 }
 
 QFont Calendar::controlFont() const
@@ -262,24 +343,14 @@ QFont Calendar::controlFont() const
 
 void Calendar::setControlFont(const QFont& newFont)
 {
-    setFont(newFont);
-    d->txtDate->setFont(newFont);
-    // The month view keeps its designed sizes and styles; only the typeface follows.
-    const QString family = newFont.family();
-    const auto applyFamily = [&family](QWidget* widget) {
-        QFont f = widget->font();
-        f.setFamily(family);
-        widget->setFont(f);
-    };
-    for (QPushButton* button : d->btnOption)
-        applyFamily(button);
-    for (QLabel* cell : d->lblDate)
-        applyFamily(cell);
-    for (QLabel* header : d->lblHeader)
-        applyFamily(header);
-    d->MthSelect->setFontname(family);
-    emit FontChanged();
-    emit PropertyChanged(QStringLiteral("Font"));
+    {
+        const CalendarPrivate::QuietNotices quiet(d.get());
+        setFont(newFont);
+    }
+    // Also when the font was already the control's: the parts may have been given another one.
+    d->applyFontToParts();
+    if (d->raise([this] { emit FontChanged(); }))
+        emit PropertyChanged(QStringLiteral("Font"));
 }
 
 Calendar::tamBorderStyleConstants Calendar::borderStyle() const
@@ -293,8 +364,8 @@ void Calendar::setBorderStyle(tamBorderStyleConstants style)
         throwInvalidPropertyValue();
     d->m_borderStyle = style;
     d->applyFrame();
-    emit BorderStyleChanged();
-    emit PropertyChanged(QStringLiteral("BorderStyle"));
+    if (d->raise([this] { emit BorderStyleChanged(); }))
+        emit PropertyChanged(QStringLiteral("BorderStyle"));
 }
 
 Calendar::tamAppearanceConstants Calendar::appearance() const
@@ -308,8 +379,8 @@ void Calendar::setAppearance(tamAppearanceConstants newAppearance)
         throwInvalidPropertyValue();
     d->m_appearance = newAppearance;
     d->applyFrame();
-    emit AppearanceChanged();
-    emit PropertyChanged(QStringLiteral("Appearance"));
+    if (d->raise([this] { emit AppearanceChanged(); }))
+        emit PropertyChanged(QStringLiteral("Appearance"));
 }
 
 QString Calendar::nullText() const
@@ -320,9 +391,9 @@ QString Calendar::nullText() const
 void Calendar::setNullText(const QString& text)
 {
     d->m_NullText = text;
-    emit NullTextChanged();
-    emit PropertyChanged(QStringLiteral("NullText"));
-    d->assignValue(d->m_Value);
+    if (d->raise([this] { emit NullTextChanged(); }) &&
+        d->raise([this] { emit PropertyChanged(QStringLiteral("NullText")); }))
+        d->assignValue(d->m_Value);
 }
 
 QString Calendar::dateFormat() const
@@ -333,9 +404,9 @@ QString Calendar::dateFormat() const
 void Calendar::setDateFormat(const QString& format)
 {
     d->m_DateFormat = format;
-    emit DateFormatChanged();
-    emit PropertyChanged(QStringLiteral("DateFormat"));
-    d->assignValue(d->m_Value);
+    if (d->raise([this] { emit DateFormatChanged(); }) &&
+        d->raise([this] { emit PropertyChanged(QStringLiteral("DateFormat")); }))
+        d->assignValue(d->m_Value);
 }
 
 Calendar::tamAlignmentConstants Calendar::alignment() const
@@ -350,21 +421,7 @@ Calendar::tamAlignmentConstants Calendar::alignment() const
 
 void Calendar::setAlignment(tamAlignmentConstants newAlignment)
 {
-    Qt::Alignment horizontal;
-    switch (newAlignment) {
-    case tamLeft:
-        horizontal = Qt::AlignLeft;
-        break;
-    case tamRight:
-        horizontal = Qt::AlignRight;
-        break;
-    case tamCenter:
-        horizontal = Qt::AlignHCenter;
-        break;
-    default:
-        throwInvalidPropertyValue();
-    }
-    d->txtDate->setAlignment(horizontal | Qt::AlignVCenter);
+    d->applyAlignment(newAlignment);
     emit AlignmentChanged();
 }
 
@@ -376,8 +433,8 @@ QString Calendar::todayCaption() const
 void Calendar::setTodayCaption(const QString& caption)
 {
     d->btnOption[0]->setText(caption);
-    emit TodayCaptionChanged();
-    emit PropertyChanged(QStringLiteral("TodayCaption"));
+    if (d->raise([this] { emit TodayCaptionChanged(); }))
+        emit PropertyChanged(QStringLiteral("TodayCaption"));
 }
 
 QString Calendar::noneCaption() const
@@ -388,8 +445,8 @@ QString Calendar::noneCaption() const
 void Calendar::setNoneCaption(const QString& caption)
 {
     d->btnOption[1]->setText(caption);
-    emit NoneCaptionChanged();
-    emit PropertyChanged(QStringLiteral("NoneCaption"));
+    if (d->raise([this] { emit NoneCaptionChanged(); }))
+        emit PropertyChanged(QStringLiteral("NoneCaption"));
 }
 
 bool Calendar::allowNull() const
@@ -400,9 +457,8 @@ bool Calendar::allowNull() const
 void Calendar::setAllowNull(bool allow)
 {
     d->m_AllowNull = allow;
-    emit AllowNullChanged();
-    if (!d->m_Value && !allow)
-        d->assignValue(QDateTime(datewell::Clock::today(), QTime(0, 0)));
+    if (d->raise([this] { emit AllowNullChanged(); }) && !d->m_Value && !allow)
+        d->assignValue(CalendarPrivate::today());
 }
 
 void Calendar::ShowAbout()
@@ -423,6 +479,16 @@ bool Calendar::isPopupOpen() const
 QSize Calendar::sizeHint() const
 {
     return QSize(Utils::TwipsToPixelsX(this, kDefaultWidthTwips), Utils::TwipsToPixelsY(this, kDefaultHeightTwips));
+}
+
+void Calendar::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    // Forms made by uic call QWidget::setFont() and setEnabled() directly, not the properties.
+    if (event->type() == QEvent::FontChange)
+        d->fontChanged();
+    else if (event->type() == QEvent::EnabledChange)
+        d->enabledChanged();
 }
 
 void Calendar::resizeEvent(QResizeEvent* event)

@@ -70,11 +70,13 @@ public:
     void ReadProperties(const datewell::PropertyBag& bag);
     void WriteProperties(datewell::PropertyBag& bag) const;
 
-    // Null (an invalid QVariant) or a QDateTime.
+    // Null (an invalid QVariant); a QDate for a date without a time of day, whatever the time zone
+    // (even on a day whose local midnight does not exist); a QDateTime for a date with a time of
+    // day, whose date() and time() read as they were set (Utils::ToHostValue).
     QVariant value() const;
-    // Accepts Null, a QDate, a QDateTime, a number (an automation date) or text that parses as a
-    // date in the user's locale; anything else throws datewell::AutomationError 13 and changes
-    // nothing.
+    // Accepts Null, a QDate, a QDateTime (its date and time as they read), a number (an automation
+    // date) or text that parses as a date in the user's locale; anything else throws
+    // datewell::AutomationError 13 and changes nothing.
     void setValue(const QVariant& value);
 
     uint backColor() const;
@@ -127,8 +129,10 @@ signals:
     void AllowNullChanged();
 
     // The control's events. Area: 0 drop button, 1 text box, 2 day cell. Key codes are the
-    // virtual-key codes (Escape 27, Enter 13, F4 115, arrows 37 to 40); Shift is 1 Shift, 2 Ctrl,
-    // 4 Alt; Button is 1 left, 2 right, 4 middle; X and Y are in twips.
+    // virtual-key codes (Escape 27, Enter 13, F4 115, arrows 37 to 40, "-" 189, "." 190, "/" 191,
+    // keypad digits 96 to 105; the full map is in VirtualKeys.h); Shift is 1 Shift, 2 Ctrl, 4 Alt;
+    // Button is 1 left, 2 right, 4 middle, 0 for a move without a button; X and Y are in twips.
+    // A handler may delete the control.
     void AfterUpdate();
     void Change();
     void Click(short Area);
@@ -142,6 +146,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -1,7 +1,6 @@
 // Calendar in the container's property store: a control placed new, saving, and loading.
 #include "datewell/Calendar_p.h"
 
-#include "datewell/Clock.h"
 #include "datewell/PropertyBag.h"
 #include "datewell/Utils.h"
 
@@ -58,24 +57,30 @@ void Calendar::WriteProperties(datewell::PropertyBag& bag) const
 
 void Calendar::ReadProperties(const datewell::PropertyBag& bag)
 {
-    setBackColor(bag.ReadProperty(QStringLiteral("BackColor"), Utils::kSysWindow).toUInt());
-    setForeColor(bag.ReadProperty(QStringLiteral("ForeColor"), Utils::kSysWindowText).toUInt());
-    setControlEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    // Loading is not a change: the stored values are applied without change notices, except the
+    // font's, which goes through its setter so that its name reaches the month view.
+    const CalendarPrivate::QuietNotices quiet(d.get());
+    const QPointer<Calendar> alive(this);
+
+    d->applyBackColor(bag.ReadProperty(QStringLiteral("BackColor"), Utils::kSysWindow).toUInt());
+    d->applyForeColor(bag.ReadProperty(QStringLiteral("ForeColor"), Utils::kSysWindowText).toUInt());
+    setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
 
     const QVariant storedFont = bag.ReadProperty(QStringLiteral("Font"), ambientFont(this));
     setControlFont(storedFont.canConvert<QFont>() ? storedFont.value<QFont>() : ambientFont(this));
+    if (!alive)
+        return;
 
-    setBorderStyle(tamBorderStyleConstants(storedChoice(bag, QStringLiteral("BorderStyle"), tamFixedSingle, 1)));
-
+    d->m_borderStyle = tamBorderStyleConstants(storedChoice(bag, QStringLiteral("BorderStyle"), tamFixedSingle, 1));
     // Straight into the field, without showing it; a stored value that is not a date is Null.
     d->m_Value = Utils::ToDateValue(bag.ReadProperty(QStringLiteral("Value")));
-
-    setAppearance(tamAppearanceConstants(storedChoice(bag, QStringLiteral("Appearance"), tam3D, 1)));
+    d->m_appearance = tamAppearanceConstants(storedChoice(bag, QStringLiteral("Appearance"), tam3D, 1));
+    d->applyFrame();
     d->m_NullText = bag.ReadProperty(QStringLiteral("NullText"), kDefaultNullText).toString();
     d->m_DateFormat = bag.ReadProperty(QStringLiteral("DateFormat"), QString()).toString();
-    setAlignment(tamAlignmentConstants(storedChoice(bag, QStringLiteral("Alignment"), tamLeft, 2)));
-    setTodayCaption(bag.ReadProperty(QStringLiteral("TodayCaption"), kDefaultToday).toString());
-    setNoneCaption(bag.ReadProperty(QStringLiteral("NoneCaption"), kDefaultNone).toString());
+    d->applyAlignment(tamAlignmentConstants(storedChoice(bag, QStringLiteral("Alignment"), tamLeft, 2)));
+    d->btnOption[0]->setText(bag.ReadProperty(QStringLiteral("TodayCaption"), kDefaultToday).toString());
+    d->btnOption[1]->setText(bag.ReadProperty(QStringLiteral("NoneCaption"), kDefaultNone).toString());
     d->m_AllowNull = bag.ReadProperty(QStringLiteral("AllowNull"), true).toBool();
     d->setWeekdayHeaders();
 
@@ -86,6 +91,6 @@ void Calendar::ReadProperties(const datewell::PropertyBag& bag)
         else if (d->m_AllowNull)
             d->txtDate->setText(d->m_NullText);
         else
-            d->assignValue(QDateTime(datewell::Clock::today(), QTime(0, 0)));
+            d->assignValue(CalendarPrivate::today());
     }
 }

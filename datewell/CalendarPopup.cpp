@@ -4,6 +4,7 @@
 
 #include "datewell/Clock.h"
 #include "datewell/Utils.h"
+#include "datewell/VirtualKeys.h"
 #include "datewell/pMonthSelector.h"
 
 #include <QApplication>
@@ -44,7 +45,6 @@ void CalendarPrivate::buildPopup()
     panel->setLineWidth(1);
     picPopup = panel;
     picPopup->setObjectName(QStringLiteral("picPopup"));
-    picPopup->setAttribute(Qt::WA_NoMouseReplay);
     picPopup->setAccessibleName(QObject::tr("Month calendar"));
     picPopup->setFocusPolicy(Qt::StrongFocus);
     picPopup->setAutoFillBackground(true);
@@ -120,7 +120,7 @@ void CalendarPrivate::buildPopup()
     }
     QObject::connect(btnOption[0], &QPushButton::clicked, q, [this] {
         HidePopup();
-        assignValue(QDateTime(datewell::Clock::today(), QTime(0, 0)));
+        assignValue(today());
     });
     QObject::connect(btnOption[1], &QPushButton::clicked, q, [this] {
         HidePopup();
@@ -142,8 +142,8 @@ void CalendarPrivate::ShowPopup()
     const std::optional<QDateTime> typed = Utils::ParseDate(txtDate->text());
     if (typed && m_Value) {
         const bool differs = m_DateFormat.isEmpty() ? *typed != *m_Value : formatted(*m_Value) != txtDate->text();
-        if (differs)
-            assignValue(typed);
+        if (differs && !assignValue(typed))
+            return;
     }
     m_SavedValue = m_Value;
 
@@ -256,7 +256,7 @@ void CalendarPrivate::dayCellPressed(int index)
 
 bool CalendarPrivate::handleKeyDown(int keyCode, int shift)
 {
-    const bool altDown = keyCode == vk::Down && (shift & vk::AltMask);
+    const bool altDown = keyCode == vk::Down && (shift & vk::AltBit);
     if (!picPopup->isVisible()) {
         if (keyCode == vk::F4 || altDown) {
             ShowPopup();
@@ -266,7 +266,7 @@ bool CalendarPrivate::handleKeyDown(int keyCode, int shift)
         return false;
     }
 
-    const QDateTime base = m_Value ? *m_Value : QDateTime(datewell::Clock::today(), QTime(0, 0));
+    const QDateTime base = m_Value ? *m_Value : today();
     const QDate day = base.date();
     switch (keyCode) {
     case vk::Escape:
@@ -299,11 +299,11 @@ bool CalendarPrivate::handleKeyDown(int keyCode, int shift)
         moveValueTo(base.addMonths(1));
         return true;
     case vk::Home:
-        moveValueTo(QDateTime(QDate(day.year(), day.month(), 1), QTime(0, 0)));
+        moveValueTo(Utils::MakeDateValue(QDate(day.year(), day.month(), 1)));
         return true;
     case vk::End:
-        moveValueTo(QDateTime(QDate(day.year(), day.month(), Utils::DaysInMonth(short(day.month()), short(day.year()))),
-                              QTime(0, 0)));
+        moveValueTo(Utils::MakeDateValue(
+            QDate(day.year(), day.month(), Utils::DaysInMonth(short(day.month()), short(day.year())))));
         return true;
     default:
         return false;

@@ -45,19 +45,11 @@ QChar timeSeparator(const QLocale& locale)
     return QLatin1Char(':');
 }
 
-// The locale's time pattern with seconds and without a time zone.
-QString timePattern(const QLocale& locale)
-{
-    QString pattern = locale.timeFormat(QLocale::LongFormat);
-    pattern.remove(QLatin1Char('t'));
-    return pattern.trimmed();
-}
-
 QString generalDate(const QDateTime& value, const QLocale& locale)
 {
     QString text = locale.toString(value.date(), ShortDatePattern(locale));
     if (value.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(value.time(), timePattern(locale));
+        text += QLatin1Char(' ') + locale.toString(value.time(), LongTimePattern(locale));
     return text;
 }
 
@@ -135,6 +127,21 @@ bool InAutomationRange(const QDate& date)
     return date.isValid() && date.year() >= 100 && date.year() <= 9999;
 }
 
+QDateTime MakeDateValue(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QVariant ToHostValue(const QDateTime& value)
+{
+    if (value.time() == QTime(0, 0))
+        return value.date();
+    const QDateTime local(value.date(), value.time());
+    if (local.isValid() && local.date() == value.date() && local.time() == value.time())
+        return local;
+    return value;
+}
+
 std::optional<QDateTime> FromAutomationDate(double days)
 {
     if (!std::isfinite(days) || std::fabs(days) > 3e6)
@@ -149,23 +156,35 @@ std::optional<QDateTime> FromAutomationDate(double days)
     const QDate date = kAutomationEpoch.addDays(static_cast<qint64>(whole));
     if (!InAutomationRange(date))
         return std::nullopt;
-    return QDateTime(date, QTime(0, 0).addSecs(static_cast<int>(seconds)));
+    return MakeDateValue(date, QTime(0, 0).addSecs(static_cast<int>(seconds)));
 }
 
 std::optional<QDateTime> ToDateValue(const QVariant& value)
 {
     std::optional<QDateTime> result;
-    if (value.typeId() == QMetaType::QDate)
-        result = QDateTime(value.toDate(), QTime(0, 0));
-    else if (value.typeId() == QMetaType::QDateTime)
-        result = QDateTime(value.toDateTime().date(), value.toDateTime().time());
-    else if (value.typeId() == QMetaType::QString)
+    if (value.typeId() == QMetaType::QDate) {
+        result = MakeDateValue(value.toDate());
+    } else if (value.typeId() == QMetaType::QDateTime) {
+        // date() and time() read as set even where the local zone has no such time.
+        const QDateTime given = value.toDateTime();
+        if (given.date().isValid() && given.time().isValid())
+            result = MakeDateValue(given.date(), given.time());
+    } else if (value.typeId() == QMetaType::QString) {
         result = ParseDate(value.toString());
-    else if (isNumber(value))
+    } else if (isNumber(value)) {
         result = FromAutomationDate(value.toDouble());
+    }
     if (result && (!result->isValid() || !InAutomationRange(result->date())))
         result.reset();
     return result;
+}
+
+QString LongTimePattern(const QLocale& locale)
+{
+    QString pattern = locale.timeFormat(QLocale::LongFormat);
+    pattern.remove(QLatin1Char('t'));
+    pattern.remove(QStringLiteral("()"));
+    return pattern.trimmed();
 }
 
 QString ShortDatePattern(const QLocale& locale)
@@ -276,50 +295,6 @@ QString FormatDate(const QDateTime& value, const QString& pattern, const QLocale
         pos += run;
     }
     return out;
-}
-
-std::optional<QDateTime> ParseDate(const QString& input, const QLocale& locale)
-{
-    const QString text = input.simplified();
-    if (text.isEmpty())
-        return std::nullopt;
-
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-    const QString wideDate = ShortDatePattern(locale);
-    const QStringList times = {timePattern(locale), locale.timeFormat(QLocale::ShortFormat)};
-
-    struct Candidate
-    {
-        QString pattern;
-        bool hasTime;
-    };
-    QList<Candidate> candidates;
-    for (const QString& datePattern : {wideDate, shortDate}) {
-        candidates.append({datePattern, false});
-        for (const QString& timeFormat : times)
-            candidates.append({datePattern + QLatin1Char(' ') + timeFormat, true});
-    }
-    candidates.append({locale.dateFormat(QLocale::LongFormat), false});
-    candidates.append({QStringLiteral("yyyy-MM-dd"), false});
-    candidates.append({QStringLiteral("yyyy-MM-ddTHH:mm:ss"), true});
-
-    for (const Candidate& candidate : candidates) {
-        QDateTime parsed;
-        if (candidate.hasTime)
-            parsed = locale.toDateTime(text, candidate.pattern);
-        else
-            parsed = QDateTime(locale.toDate(text, candidate.pattern), QTime(0, 0));
-        if (!parsed.isValid() || !parsed.date().isValid())
-            continue;
-        QDate date = parsed.date();
-        // A two-digit year means 1930 to 2029.
-        if (!candidate.pattern.contains(QLatin1String("yyyy")) && date.year() < 1930)
-            date = date.addYears(100);
-        if (!InAutomationRange(date))
-            return std::nullopt;
-        return QDateTime(date, parsed.time());
-    }
-    return std::nullopt;
 }
 
 QColor OleColorToColor(quint32 oleColor)

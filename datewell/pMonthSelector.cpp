@@ -118,7 +118,9 @@ void pMonthSelector::setFontname(const QString& family)
 
 QString pMonthSelector::MonthText(int month, int year)
 {
-    return QLocale().monthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year);
+    // The name a month has on its own, as in a calendar's heading: the nominative in languages
+    // whose dates decline it ("сентябрь 2024", not the "сентября" of "5 сентября 2024").
+    return QLocale().standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year);
 }
 
 bool pMonthSelector::isListOpen() const
@@ -182,9 +184,9 @@ void pMonthSelector::ShowMonthList()
     m_listYear = m_currentYear;
     FillMonthList();
 
-    const QRect selector(mapToGlobal(QPoint(0, 0)), size());
-    const QPoint centre = selector.center();
-    picPopup->move(centre.x() - picPopup->width() / 2, centre.y() - picPopup->height() / 2);
+    // Centred on the selector: the middle row lies over the caption.
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    picPopup->move(origin.x() + (width() - picPopup->width()) / 2, origin.y() + (height() - picPopup->height()) / 2);
     picPopup->show();
     picPopup->raise();
 }

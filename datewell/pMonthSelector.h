@@ -34,7 +34,7 @@ public:
     QString fontname() const;
     void setFontname(const QString& family);
 
-    // The locale's full month name, a space and the year without leading zeros.
+    // The locale's full stand-alone month name, a space and the year without leading zeros.
     static QString MonthText(int month, int year);
 
     bool isListOpen() const;

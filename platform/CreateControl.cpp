@@ -6,6 +6,7 @@
 // The library's binary contract, for its factory and entry-point types only: nothing is linked.
 #include "datewell/include/datewell/ControlFactory.h"
 
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace platform {
@@ -29,6 +30,14 @@ QString registeredLibrary(const QString& className)
 QString hex(long code)
 {
     return QStringLiteral("0x%1").arg(static_cast<unsigned long>(code) & 0xFFFFFFFFul, 8, 16, QLatin1Char('0'));
+}
+
+// Paths name the same file when they resolve to it through links (libdatewell.so is a link to the
+// versioned file in the build tree).
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace
@@ -72,7 +81,7 @@ QWidget* CreateControl(const QString& className, QWidget* parent, QString* error
 bool EnsureControlLibraryRegistered(const QString& libraryPath, const QString& className, QString* error)
 {
     const QString registered = registeredLibrary(className);
-    if (!registered.isEmpty() && FileExists(registered))
+    if (!registered.isEmpty() && FileExists(registered) && sameFile(registered, libraryPath))
         return true;
 
     QLibrary library(libraryPath);

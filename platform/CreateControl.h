@@ -14,9 +14,11 @@ namespace platform {
 // library is missing or cannot be loaded, or the library does not know the class.
 QWidget* CreateControl(const QString& className, QWidget* parent, QString* error = nullptr);
 
-// Makes sure className is registered: when the registry does not name a library for it, or names
-// one that no longer exists, the library at libraryPath is loaded and its DllRegisterServer is
-// called. Returns true when the class is registered afterwards.
+// Makes sure className is registered to the library at libraryPath: when the registry names no
+// library for it, one that no longer exists, or another file (a build tree's copy, another
+// installation's), that library is loaded and its DllRegisterServer is called, so the program
+// creates its controls from the library it ships with. Returns true when the class is registered
+// afterwards.
 bool EnsureControlLibraryRegistered(const QString& libraryPath,
                                     const QString& className = QStringLiteral("TamarinCalendar2.Calendar"),
                                     QString* error = nullptr);

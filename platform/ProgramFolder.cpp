@@ -1,8 +1,11 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/ProgramLayout.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -11,6 +14,8 @@ QString ProgramFolder()
     const QByteArray overridden = qgetenv("PLANDECK_FOLDER");
     if (!overridden.isEmpty())
         return QDir::cleanPath(QString::fromLocal8Bit(overridden));
+    if (CurrentLayout().installed)
+        return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     return QDir::cleanPath(QCoreApplication::applicationDirPath());
 }
 

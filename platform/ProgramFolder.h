@@ -4,8 +4,11 @@
 
 namespace platform {
 
-// The folder every data file, temporary file and clip lives in: the folder of the running
-// executable, or the folder named by PLANDECK_FOLDER (tests and portable installs use it).
+// The folder every data file, temporary file and clip lives in. PLANDECK_FOLDER names it when set
+// (tests and portable setups use it). Otherwise a self-contained program folder (the build tree's
+// bin/, or any folder holding the program and its files) is the executable's own folder, and an
+// installed program uses the user's data folder (~/.local/share/Plandeck), because the folder
+// it is installed in is not the user's to write.
 QString ProgramFolder();
 
 // ProgramFolder() joined with a file name.

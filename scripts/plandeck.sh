@@ -12,9 +12,12 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev
   libgsf-1-dev libsqlite3-dev libbenchmark-dev
-  python3 python3-xlrd libfreexl-dev gnumeric
+  libcurl4-openssl-dev
+  python3 python3-xlrd libfreexl-dev gnumeric libreoffice-writer-nogui libreoffice-calc-nogui python3-pyftpdlib
   xvfb xauth imagemagick fonts-dejavu-core
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
+  python3-aiosmtpd
 )
 
 as_root() {

@@ -2,6 +2,7 @@
 
 #include "platform/BusyCursor.h"
 #include "platform/FileExists.h"
+#include "platform/FileLock.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
@@ -11,6 +12,7 @@
 #include "storage/sheet/SheetComponent.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <exception>
@@ -23,6 +25,12 @@ namespace {
 
 const QString kLessonWorkbookName = QStringLiteral("Lessons.xls");
 const QString kTemplateName = QStringLiteral("template.xls");
+
+// How long a change of the workbook waits for another Plandeck that is changing it.
+constexpr std::chrono::seconds kBusyWait{3};
+
+// The widest column a workbook holds, in characters.
+constexpr double kWidestColumn = 255;
 
 // Column letters of a week sheet: column A holds the day names, B to K one class each.
 const QStringList kColumnLetters = {
@@ -159,6 +167,42 @@ bool OpenElsewhere(const QString& path)
     return QFileInfo::exists(info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + u'#');
 }
 
+// When another program has the workbook open, tells what that means for the change about to be
+// made and asks whether to go on. True when the workbook is not open elsewhere or the user said Yes.
+bool GoOnThoughOpenElsewhere(const QString& path, const QString& consequence, const QString& question,
+                             const QString& title)
+{
+    if (!OpenElsewhere(path))
+        return true;
+    const QString text = QStringLiteral("%1 is open in another program. %2\n\n%3")
+                             .arg(QFileInfo(path).fileName(), consequence, question);
+    return MsgBox(text, vbYesNo | vbExclamation, title) == vbYes;
+}
+
+const QString kChangesMayBeLost =
+    QStringLiteral("Changes made there may be lost, and that program may later write over this change.");
+
+// Takes the workbook's lock for a read-modify-write. When another Plandeck keeps it beyond
+// kBusyWait, or the lock cannot be had at all, the user is told and nothing may be changed.
+bool LockWorkbook(FileLock& lock, const QString& path, const QString& title)
+{
+    if (lock.lock(kBusyWait))
+        return true;
+    const QString name = QFileInfo(path).fileName();
+    if (lock.busy()) {
+        MsgBox(
+            QStringLiteral("%1 is being changed by another Plandeck. Nothing was changed; please try again "
+                           "in a moment.")
+                .arg(name),
+            vbExclamation, title);
+    } else {
+        MsgBox(QStringLiteral("%1 cannot be changed: its lock file %2 cannot be opened: %3")
+                   .arg(name, WorkbookLockPath(path), lock.errorString()),
+               vbCritical, title);
+    }
+    return false;
+}
+
 QString WeekSheetMissing(const QString& weekName, const QString& path)
 {
     return QStringLiteral("The week \"%1\" is not in %2.").arg(weekName, QFileInfo(path).fileName());
@@ -173,44 +217,89 @@ int LongestLine(const QString& text)
     return longest;
 }
 
+// Copies one cell of the template, text and look, onto the same cell of the week.
+void PasteTemplateCell(sheet::Worksheet& week, sheet::Worksheet& templateSheet, int row, int column)
+{
+    templateSheet.Cells(row, column).Copy();
+    week.Cells(row, column).Select();
+    week.Paste();
+}
+
+// A class header as Add Week writes it: text in the plain look, wrapped at its line feed. The first
+// save gives it the template's look.
+bool IsNewHeader(const xls::Cell& cell, int row)
+{
+    xls::CellFormat plain;
+    plain.wrap = cell.format.wrap;
+    return row == 5 && cell.kind == xls::Cell::Kind::Text && cell.format == plain;
+}
+
+// Writes one cell Plandeck owns. A cell that already shows the text keeps everything it has (a
+// number, a date, a formula, a look the teacher gave it); a changed cell gets the template's look,
+// the text and the font size of its part of the week.
+void WriteOwnedCell(sheet::Worksheet& week, sheet::Worksheet& templateSheet, int row, int column,
+                    const QString& text, double fontSize, bool wrap)
+{
+    const xls::Cell* current = week.model().cell(row - 1, column - 1);
+    const bool unchanged = current ? current->text == text && !IsNewHeader(*current, row) : text.isEmpty();
+    if (unchanged)
+        return;
+    if (templateSheet.model().cell(row - 1, column - 1))
+        PasteTemplateCell(week, templateSheet, row, column);
+    sheet::CellRange cell = week.Cells(row, column);
+    cell.setValue(text);
+    if (fontSize > 0)
+        cell.Font().setSize(fontSize);
+    if (wrap)
+        cell.setWrapText(true);
+}
+
+// Writes the week into its sheet. Only the cells Plandeck owns change: B1:B3 and the block from A5
+// to the last class column of row 10. The template's cells go where the week has none yet (a new
+// week gets the labels and borders); a cell the teacher filled in another program stays.
 void WriteWeek(sheet::Worksheet& week, sheet::Worksheet& templateSheet, const WeekGridAccess& grid)
 {
     const int columns = grid.Cols();
     const int rows = grid.Rows();
     if (columns < 1 || columns > kColumnLetters.size())
         throw Failure(QStringLiteral("A week can have at most ten classes."));
-    const QString last = kColumnLetters[columns - 1];
 
-    templateSheet.Range(QStringLiteral("A1:") + last + QStringLiteral("10")).Copy();
     week.Activate();
-    week.Range(QStringLiteral("A1")).Select();
-    week.Paste();
-    week.Parent().Parent().setCutCopyMode(false);
+    for (int r = 1; r <= 10; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            if (!week.model().cell(r - 1, c - 1) && templateSheet.model().cell(r - 1, c - 1))
+                PasteTemplateCell(week, templateSheet, r, c);
+        }
+    }
 
     dao::Database database = dao::OpenDatabase(dao::SettingsDatabasePath());
     dao::Recordset teacher = database.OpenRecordset(QStringLiteral("Teacher"));
-    for (int i = 0; i < 3; ++i)
-        week.Cells(i + 1, 2).setValue(teacher.Text(i));
+    const QStringList details{QStringLiteral("teacher_name"), QStringLiteral("school_name"),
+                              QStringLiteral("grade")};
+    for (int i = 0; i < details.size(); ++i)
+        WriteOwnedCell(week, templateSheet, i + 1, 2, teacher.Text(details[i]), 8, false);
     teacher.Close();
     database.Close();
 
     for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= columns; ++c)
-            week.Cells(r + 4, c).setValue(
-                grid.TextMatrix(r - 1, c - 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        for (int c = 1; c <= columns; ++c) {
+            const QString text = grid.TextMatrix(r - 1, c - 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            const bool header = r == 1;
+            const bool lesson = r > 1 && c > 1;
+            // Column A and the grid's corner keep the template's font.
+            const double size = c == 1 ? 0 : (header ? 9 : 8);
+            WriteOwnedCell(week, templateSheet, r + 4, c, text, size, lesson);
+        }
     }
-
-    week.Range(QStringLiteral("B5:") + last + u'5').Font().setSize(9);
-    sheet::CellRange lessons = week.Range(QStringLiteral("B6:") + last + QStringLiteral("10"));
-    lessons.Font().setSize(8);
-    lessons.setWrapText(true);
-    week.Range(QStringLiteral("B1:B3")).Font().setSize(8);
+    week.Parent().Parent().setCutCopyMode(false);
 
     for (int j = 1; j < columns; ++j) {
         int longest = 0;
         for (int i = 0; i < rows; ++i)
             longest = std::max(longest, LongestLine(grid.TextMatrix(i, j)));
-        week.Range(kColumnLetters[j] + u'1').setColumnWidth(0.7 * std::max(longest, 20));
+        // A long line would ask for more than a column can be; it is shown wrapped instead.
+        week.Range(kColumnLetters[j] + u'1')
+            .setColumnWidth(std::min(0.7 * std::max(longest, 20), kWidestColumn));
     }
 }
 
@@ -230,6 +319,13 @@ QString LessonWorkbookPath(const QString& fileName)
     if (FileExists(resolved) || name.compare(kLessonWorkbookName, Qt::CaseInsensitive) != 0)
         return resolved;
     return ProgramPath(kLessonWorkbookName);
+}
+
+QString WorkbookLockPath(const QString& workbookPath)
+{
+    const QFileInfo workbook(workbookPath);
+    return workbook.absolutePath() + QStringLiteral("/.") + workbook.fileName() +
+           QStringLiteral(".plandeck-lock");
 }
 
 QString WeekNameProblem(const QString& weekName)
@@ -306,6 +402,13 @@ void AddWeek(const QString& fileName, const QString& weekName)
         return;
     }
     const QString path = LessonWorkbookPath(fileName);
+    if (!GoOnThoughOpenElsewhere(path, kChangesMayBeLost,
+                                 QStringLiteral("Add the week \"%1\" anyway?").arg(weekName),
+                                 QStringLiteral("Add Week")))
+        return;
+    FileLock lock(WorkbookLockPath(path));
+    if (!LockWorkbook(lock, path, QStringLiteral("ExcelFunctions.AddWeek")))
+        return;
     OwnInstance excel;
     try {
         excel->setDisplayAlerts(false);
@@ -359,15 +462,14 @@ bool SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMes
     }
     const QString weekName = mainWindow.OpenWeekName().replace(u'/', u'-');
     const QString path = LessonWorkbookPath(fileName);
-    if (OpenElsewhere(path)) {
-        const int answer =
-            MsgBox(QStringLiteral("%1 is open in another program. Changes made there may be lost, and that "
-                                  "program may later write over this save.\n\nSave the week \"%2\" anyway?")
-                       .arg(QFileInfo(path).fileName(), weekName),
-                   vbYesNo | vbExclamation, QStringLiteral("File Save"));
-        if (answer != vbYes)
-            return false;
-    }
+    if (!GoOnThoughOpenElsewhere(path, kChangesMayBeLost,
+                                 QStringLiteral("Save the week \"%1\" anyway?").arg(weekName),
+                                 QStringLiteral("File Save")))
+        return false;
+    // Held from reading the workbook to replacing it, so that no other Plandeck's change is lost.
+    FileLock lock(WorkbookLockPath(path));
+    if (!LockWorkbook(lock, path, QStringLiteral("ExelFunctions.SaveExcel")))
+        return false;
 
     // Opening either workbook may fail; the first step that needs it reports why. The lesson
     // instance comes first so that it attaches to an instance the user runs, never to the
@@ -424,26 +526,54 @@ bool SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMes
     }
 }
 
-void DeleteSheet(const QString& weekName, const QString& fileName)
+DeleteOutcome DeleteSheet(const QString& weekName, const QString& fileName)
 {
+    const QString path = LessonWorkbookPath(fileName);
+    if (!GoOnThoughOpenElsewhere(path, kChangesMayBeLost,
+                                 QStringLiteral("Delete the week \"%1\" anyway?").arg(weekName),
+                                 QStringLiteral("Delete Week")))
+        return DeleteOutcome::NotDeleted;
+    FileLock lock(WorkbookLockPath(path));
+    if (!LockWorkbook(lock, path, QStringLiteral("ExcelFunctions.DeleteSheet")))
+        return DeleteOutcome::NotDeleted;
     OwnInstance excel;
     try {
         excel->setVisible(false);
         excel->setDisplayAlerts(false);
-        sheet::Workbook& book = excel->Workbooks().Open(LessonWorkbookPath(fileName), false);
+        sheet::Workbook& book = excel->Workbooks().Open(path, false);
+        sheet::Worksheet* week = nullptr;
         try {
-            book.Sheets().Item(weekName).Select();
+            week = &book.Sheets().Item(weekName);
         } catch (const sheet::Error&) {
-            throw Failure(WeekSheetMissing(weekName, LessonWorkbookPath(fileName)));
+            // The list the week was picked from is older than the workbook.
+            excel.quit();
+            MsgBox(QStringLiteral("The week \"%1\" is no longer in %2.")
+                       .arg(weekName, QFileInfo(path).fileName()),
+                   vbExclamation, QStringLiteral("Delete Week"));
+            return DeleteOutcome::WeekMissing;
         }
-        excel->ActiveSheet().Delete();
-        book.Save();
-        excel->setDisplayAlerts(true);
-        book.Close(false);
-        excel.quit();
+        DeleteOutcome outcome = DeleteOutcome::SheetDeleted;
+        if (book.Worksheets().Count() == 1) {
+            // A workbook cannot be without sheets: its last week, the one chosen, goes with the file.
+            excel.quit();
+            QFile workbook(path);
+            if (!workbook.remove())
+                throw Failure(
+                    QStringLiteral("%1 could not be deleted: %2").arg(path, workbook.errorString()));
+            outcome = DeleteOutcome::WorkbookDeleted;
+        } else {
+            week->Select();
+            excel->ActiveSheet().Delete();
+            book.Save();
+            excel->setDisplayAlerts(true);
+            book.Close(false);
+            excel.quit();
+        }
         MsgBox(weekName + QStringLiteral(" deleted."));
+        return outcome;
     } catch (...) {
         ReportFailure(excel, QStringLiteral("ExcelFunctions.DeleteSheet"));
+        return DeleteOutcome::NotDeleted;
     }
 }
 
@@ -465,10 +595,14 @@ void CopyAs(const QString& targetFolder, const QString& targetFileName, const QS
         ShowExcelNotInstalled();
         return;
     }
+    const QString path = LessonWorkbookPath(workbookFileName);
+    if (!GoOnThoughOpenElsewhere(path, QStringLiteral("Changes not yet saved there will not be in the copy."),
+                                 QStringLiteral("Copy it anyway?"), QStringLiteral("Plandeck")))
+        return;
     OwnInstance excel;
     try {
         excel->setVisible(false);
-        sheet::Workbook& book = excel->Workbooks().Open(LessonWorkbookPath(workbookFileName), false);
+        sheet::Workbook& book = excel->Workbooks().Open(path, false);
         const QString target = targetFolder + u'/' + targetFileName;
         bool copy = true;
         if (FileExists(target)) {

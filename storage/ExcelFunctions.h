@@ -33,6 +33,10 @@ bool ExcelInstalled();
 // The path of the lesson workbook for a file name argument such as "lessons.xls" or "\lessons.xls".
 QString LessonWorkbookPath(const QString& fileName);
 
+// The lock file beside a workbook that every Plandeck holds while it reads, changes and replaces
+// the workbook, so that changes made by two of them at once never overwrite each other.
+QString WorkbookLockPath(const QString& workbookPath);
+
 // Why a text cannot name a week, in words for the teacher; empty when it can. A week name becomes
 // a sheet name and part of file names, so besides the sheet-name rules it may hold no path
 // separator, no "..", and no control character.
@@ -51,14 +55,25 @@ void OpenExcel(const WeekGridAccess& grid, const QString& fileName, const MainWi
 void AddWeek(const QString& fileName, const QString& weekName);
 
 // Saves the grid into the sheet of the main window's open week over the template block, with the
-// teacher details. "Your lesson has been saved" is shown when showMessage is true and the file was
-// written. The file is replaced atomically; a failure leaves the previous file whole. Returns
-// whether the week was written (a failure or a refusal has been shown to the user).
+// teacher details (teacher_name, school_name and grade, by name). "Your lesson has been saved" is shown when
+// showMessage is true and the file was written. The file is replaced atomically; a failure leaves the
+// previous file whole. Returns whether the week was written (a failure or a refusal has been shown to the
+// user).
 bool SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMessage,
                const MainWindowLink& mainWindow);
 
-// Deletes the week's sheet from the workbook (which keeps at least one sheet).
-void DeleteSheet(const QString& weekName, const QString& fileName);
+enum class DeleteOutcome
+{
+    SheetDeleted,    // the week's sheet is gone, the other weeks stay
+    WorkbookDeleted, // the week was the workbook's only sheet: the file is gone
+    WeekMissing,     // the workbook no longer has the week; nothing was changed
+    NotDeleted,      // refused, busy or failed; nothing was changed
+};
+
+// Deletes the week's sheet from the workbook, or the workbook file when that sheet is its only
+// one. The week is looked up in the workbook as it is now, so a stale list never deletes another
+// week or the file. Every outcome but NotDeleted after a Cancel has been shown to the user.
+DeleteOutcome DeleteSheet(const QString& weekName, const QString& fileName);
 
 // Writes a copy of the lesson workbook as targetFolder/targetFileName, asking before it overwrites
 // a file. Refused names leave the dialog open with the focus in its file-name box; a copy or a

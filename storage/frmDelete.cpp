@@ -8,9 +8,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,6 +62,7 @@ frmDelete::frmDelete(MainWindowLink& mainWindow, QWidget* parent)
 void frmDelete::FillWeeks()
 {
     BusyCursor busy;
+    cmbWeeks->clear();
     try {
         auto excel = sheet::Application::Create();
         excel->setVisible(false);
@@ -85,7 +86,11 @@ void frmDelete::cmdDelete_Click()
     if (MsgBox(QStringLiteral("Are you sure you want to delete the week of ") + week, vbOKCancel,
                QStringLiteral("Plandeck")) != vbOK)
         return;
+    // Pending events may close this dialog.
+    const QPointer<frmDelete> self(this);
     QCoreApplication::processEvents();
+    if (!self)
+        return;
     if (m_mainWindow.OpenWeekName() == week)
         m_mainWindow.CloseOpenWeek();
     DeleteWeek(week);
@@ -93,26 +98,29 @@ void frmDelete::cmdDelete_Click()
 
 void frmDelete::DeleteWeek(const QString& week)
 {
-    bool fileDeleted = false;
+    ExcelFunctions::DeleteOutcome outcome = ExcelFunctions::DeleteOutcome::NotDeleted;
+    const QPointer<frmDelete> self(this);
     {
         BusyCursor busy;
-        if (!ExcelFunctions::IsLastWorksheet(kLessonWorkbook)) {
-            ExcelFunctions::DeleteSheet(week, kLessonWorkbook);
-        } else {
-            // A workbook cannot be without sheets: the last week goes with the file.
-            QFile workbook(ExcelFunctions::LessonWorkbookPath(kLessonWorkbook));
-            if (!workbook.remove()) {
-                MsgBox(QStringLiteral("%1 could not be deleted: %2")
-                           .arg(workbook.fileName(), workbook.errorString()),
-                       vbCritical, QStringLiteral("Delete Click "));
-                return;
-            }
-            for (const QString& command : kWorkbookCommands)
-                m_mainWindow.SetCommandEnabled(command, false);
-            fileDeleted = true;
-        }
+        outcome = ExcelFunctions::DeleteSheet(week, kLessonWorkbook);
     }
-    if (fileDeleted)
-        MsgBox(week + QStringLiteral(" deleted."));
-    close();
+    // The messages of the deletion ran event loops, in which this dialog may have been closed.
+    if (!self)
+        return;
+    switch (outcome) {
+    case ExcelFunctions::DeleteOutcome::WorkbookDeleted:
+        for (const QString& command : kWorkbookCommands)
+            m_mainWindow.SetCommandEnabled(command, false);
+        close();
+        break;
+    case ExcelFunctions::DeleteOutcome::SheetDeleted:
+        close();
+        break;
+    case ExcelFunctions::DeleteOutcome::WeekMissing:
+        // Show the weeks the workbook has now.
+        FillWeeks();
+        break;
+    case ExcelFunctions::DeleteOutcome::NotDeleted:
+        break;
+    }
 }

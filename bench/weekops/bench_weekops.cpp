@@ -3,6 +3,7 @@
 // the Delete Week dialog runs, on workbooks of 1, 40 (a school year) and 200 weeks. The save reads
 // and writes every week of the workbook, so its time grows with the workbook.
 
+#include "bench/common/FullWeek.h"
 #include "platform/MsgBox.h"
 #include "platform/Registry.h"
 #include "storage/ExcelFunctions.h"
@@ -20,23 +21,6 @@
 namespace {
 
 const QString kWeek = QStringLiteral("9-24-2001");
-
-class FullWeek : public WeekGridAccess
-{
-public:
-    int Rows() const override { return 6; }
-    int Cols() const override { return 11; }
-    QString TextMatrix(int row, int col) const override
-    {
-        if (col == 0)
-            return row == 0 ? QString() : QStringLiteral("Day %1").arg(row);
-        if (row == 0)
-            return QStringLiteral("Class %1\r\n%2:00").arg(col).arg(7 + col);
-        return QStringLiteral("Lesson %1 of class %2\r\nPages 10 to 14\r\nHomework: exercises 1-5")
-            .arg(row)
-            .arg(col);
-    }
-};
 
 class OpenWeek : public MainWindowLink
 {

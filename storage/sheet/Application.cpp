@@ -1,3 +1,4 @@
+#include "platform/RunningInstances.h"
 #include "platform/ShellOpen.h"
 #include "storage/sheet/SheetInternals.h"
 #include "storage/xls/XlsFile.h"
@@ -8,25 +9,6 @@
 namespace sheet {
 
 namespace {
-
-// The instances that run, oldest first. The program holds the only strong references; an
-// instance it lets go of has ended, as a spreadsheet program does when its last window closes.
-std::vector<std::weak_ptr<Application>>& runningInstances()
-{
-    static std::vector<std::weak_ptr<Application>> instances;
-    return instances;
-}
-
-void forgetEnded()
-{
-    auto& instances = runningInstances();
-    instances.erase(std::remove_if(instances.begin(), instances.end(),
-                                   [](const std::weak_ptr<Application>& weak) {
-                                       const auto app = weak.lock();
-                                       return !app || !app->Running();
-                                   }),
-                    instances.end());
-}
 
 QString canonical(const QString& path)
 {
@@ -60,20 +42,15 @@ Application::~Application()
 
 std::shared_ptr<Application> Application::Create()
 {
-    forgetEnded();
     std::shared_ptr<Application> app(new Application());
-    runningInstances().push_back(app);
+    platform::RunningInstances<Application>::Add(app);
     return app;
 }
 
 std::shared_ptr<Application> Application::GetObject()
 {
-    forgetEnded();
-    auto& instances = runningInstances();
-    for (auto it = instances.rbegin(); it != instances.rend(); ++it) {
-        if (auto app = it->lock())
-            return app;
-    }
+    if (auto app = platform::RunningInstances<Application>::Latest())
+        return app;
     throw Error(kErrCannotCreate, QStringLiteral("ActiveX component can't create object"));
 }
 
@@ -147,7 +124,7 @@ void Application::Quit()
 {
     d->workbooks.clear();
     d->running = false;
-    forgetEnded();
+    platform::RunningInstances<Application>::ForgetEnded();
 }
 
 bool Application::Running() const

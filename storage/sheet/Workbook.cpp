@@ -1,6 +1,7 @@
 #include "storage/sheet/SheetInternals.h"
 #include "storage/xls/XlsFile.h"
 
+#include <QFile>
 #include <algorithm>
 
 namespace sheet {
@@ -72,7 +73,23 @@ void Workbook::setSaved(bool saved)
 
 void Workbook::SaveCopyAs(const QString& path)
 {
-    writeTo(path);
+    // A workbook without unsaved changes is copied byte for byte from its file; one with changes
+    // (or never saved) is written from its model, the way a save writes it.
+    if (d->path.isEmpty() || !d->saved) {
+        writeTo(path);
+        return;
+    }
+    QFile file(d->path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(kErrFile, QStringLiteral("'%1' cannot be read: %2").arg(d->path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(kErrFile, QStringLiteral("'%1' cannot be read: %2").arg(d->path, file.errorString()));
+    try {
+        xls::SaveWorkbookBytes(bytes, path);
+    } catch (const xls::XlsError& error) {
+        throw Error(kErrFile, error.message());
+    }
 }
 
 void Workbook::Close(bool saveChanges)

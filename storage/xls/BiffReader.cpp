@@ -4,6 +4,7 @@
 
 #include "storage/xls/BiffReader.h"
 
+#include "storage/xls/KeptFile.h"
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Palette.h"
 #include "storage/xls/RecordCursor.h"
@@ -13,7 +14,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace xls {
 
@@ -37,6 +40,7 @@ struct SheetEntry
     QString name;
     quint32 offset;
     bool worksheet;
+    QByteArray boundSheet;
 };
 
 HAlign horizontal(int code)
@@ -115,12 +119,18 @@ double decodeRk(quint32 rk)
 class StreamReader
 {
 public:
-    explicit StreamReader(const QByteArray& stream) : m_stream(stream) {}
+    // `container` holds what the compound file keeps besides the Workbook stream.
+    StreamReader(const QByteArray& stream, KeptFile container)
+        : m_stream(stream), m_kept(std::make_shared<KeptFile>(std::move(container)))
+    {
+    }
 
     Workbook read();
 
 private:
     void readGlobals();
+    void keepGlobals(qsizetype end);
+    void keepTabs(qsizetype globalsEnd);
     void readFont(const Record& record);
     // What reading one worksheet carries from record to record.
     struct SheetContext
@@ -154,6 +164,7 @@ private:
     QList<QString> m_strings;
     int m_activeTab = 0;
     CellFormat m_defaultFormat;
+    std::shared_ptr<KeptFile> m_kept;
 };
 
 void checkBof(const Record& record, quint16 expectedType, const QString& where)
@@ -210,6 +221,7 @@ void StreamReader::readGlobals()
             for (size_t i = 0; i < m_fonts.size(); ++i)
                 m_fonts[i].color = m_palette.colorOf(m_fontColours[i]);
             buildFormats();
+            keepGlobals(cursor.position());
             return;
         case kFilePass:
             throw XlsError(QStringLiteral(
@@ -235,8 +247,8 @@ void StreamReader::readGlobals()
         }
         case kBoundSheet:
             requireSize(record, 8, "BOUNDSHEET");
-            m_sheets.push_back(
-                SheetEntry{shortString(record, 6), u32At(record.data), quint8(record.data[5]) == 0});
+            m_sheets.push_back(SheetEntry{shortString(record, 6), u32At(record.data), quint8(record.data[5]) == 0,
+                                          QByteArray(record.data, record.size)});
             break;
         case kWindow1:
             requireSize(record, 12, "WINDOW1");
@@ -253,6 +265,66 @@ void StreamReader::readGlobals()
             break; // records the model has no place for
         }
     }
+}
+
+void StreamReader::keepGlobals(qsizetype end)
+{
+    RecordCursor cursor(m_stream, 0);
+    Record record;
+    while (cursor.position() < end && cursor.next(&record))
+        m_kept->globals.push_back(KeptRecord{record.id, QByteArray(record.data, record.size)});
+    keepTabs(end);
+}
+
+// One past the EOF that ends the substream starting at `start`, embedded substreams included.
+qsizetype substreamEnd(const QByteArray& stream, qsizetype start, const QString& where)
+{
+    if (start >= stream.size())
+        damaged(QStringLiteral("%1 lies beyond the end of the file").arg(where));
+    RecordCursor cursor(stream, start);
+    Record record;
+    int depth = 0;
+    while (cursor.next(&record)) {
+        if (record.id == kBof && depth > 0) {
+            // Only charts are embedded in a sheet; any other BOF means the sheet lost its end.
+            requireSize(record, 4, "BOF");
+            if (u16At(record.data + 2) != kBofChart)
+                damaged(QStringLiteral("%1 has no end-of-file record").arg(where));
+        }
+        if (record.id == kBof)
+            ++depth;
+        else if (depth == 0)
+            damaged(QStringLiteral("%1 does not start with a beginning-of-file record").arg(where));
+        else if (record.id == kEof && --depth == 0)
+            return cursor.position();
+    }
+    damaged(QStringLiteral("%1 is cut short").arg(where));
+}
+
+// Every sheet's substream, kept whole. Substreams never share bytes: two entries pointing at the
+// same data would make a small file read as a huge workbook.
+void StreamReader::keepTabs(qsizetype globalsEnd)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> extents{{0, globalsEnd}};
+    for (const SheetEntry& entry : m_sheets) {
+        const QString where = QStringLiteral("sheet \"%1\"").arg(entry.name);
+        const qsizetype start = qsizetype(entry.offset);
+        const qsizetype end = substreamEnd(m_stream, start, where);
+        extents.emplace_back(start, end);
+        KeptTab tab;
+        tab.boundSheet = entry.boundSheet;
+        tab.substream = m_stream.mid(start, end - start);
+        tab.streamOffset = start;
+        tab.worksheet = entry.worksheet;
+        tab.name = entry.name;
+        m_kept->tabs.push_back(std::move(tab));
+    }
+    std::sort(extents.begin(), extents.end());
+    for (size_t i = 1; i < extents.size(); ++i) {
+        if (extents[i].first < extents[i - 1].second)
+            damaged(QStringLiteral("two of its sheets share the same data"));
+    }
+    m_kept->activeTab = m_activeTab;
 }
 
 void StreamReader::buildFormats()
@@ -516,7 +588,9 @@ Workbook StreamReader::read()
             ++worksheetsBeforeActive;
         Sheet sheet;
         sheet.name = entry.name;
+        sheet.keptTab = int(i);
         readSheet(entry, &sheet);
+        m_kept->tabs[i].snapshot = sheet;
         workbook.sheets.append(std::move(sheet));
     }
     if (workbook.sheets.isEmpty())
@@ -524,6 +598,7 @@ Workbook StreamReader::read()
     const bool activeIsWorksheet =
         m_activeTab >= 0 && size_t(m_activeTab) < m_sheets.size() && m_sheets[size_t(m_activeTab)].worksheet;
     workbook.activeSheet = activeIsWorksheet ? worksheetsBeforeActive : 0;
+    workbook.kept = std::move(m_kept);
     return workbook;
 }
 
@@ -531,7 +606,7 @@ Workbook StreamReader::read()
 
 Workbook ReadWorkbookStream(const QByteArray& stream)
 {
-    return StreamReader(stream).read();
+    return StreamReader(stream, KeptFile{}).read();
 }
 
 Workbook ReadCompoundFileOrStream(const QByteArray& bytes)
@@ -543,7 +618,9 @@ Workbook ReadWorkbookFromMemory(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         throw XlsError(QStringLiteral("The file is empty; it holds no workbook."));
-    return ReadWorkbookStream(ole2::ReadWorkbookStream(bytes));
+    KeptFile container;
+    const QByteArray stream = ole2::ReadWorkbookStream(bytes, &container);
+    return StreamReader(stream, std::move(container)).read();
 }
 
 Workbook ReadWorkbook(const QString& path)

@@ -1,5 +1,7 @@
 // Writes a Workbook as a BIFF8 Workbook stream inside an OLE2 compound file.
 
+#include "platform/AtomicFile.h"
+#include "storage/xls/KeepingWriter.h"
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Records.h"
 #include "storage/xls/SharedStrings.h"
@@ -9,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -20,9 +21,6 @@ namespace {
 
 using namespace biff;
 
-constexpr int kMaxRows = 65536;
-constexpr int kMaxColumns = 256;
-constexpr int kMaxCellText = 32767;
 // Streams below this size would land in the compound file's mini stream; padding keeps the
 // Workbook in ordinary sectors, where every reader expects it.
 constexpr qsizetype kMinStreamSize = 4096;
@@ -50,16 +48,16 @@ void validate(const Workbook& workbook)
     }
 }
 
-class StreamWriter
+class StreamWriter : public CellIndexer
 {
 public:
     QByteArray write(const Workbook& workbook);
 
+    quint16 xfFor(const CellFormat& format) override { return m_styles.xfFor(format); }
+    quint32 stringFor(const QString& text) override;
+
 private:
     void planSheets(const Workbook& workbook);
-    void planCells(const Sheet& sheet, SheetPlan* plan);
-    void planRows(const Sheet& sheet, SheetPlan* plan);
-    quint32 sharedString(const QString& text);
     void writeGlobals(const Workbook& workbook, std::vector<qsizetype>* sheetOffsetFields);
 
     QByteArray m_out;
@@ -75,51 +73,15 @@ private:
 
 void StreamWriter::planSheets(const Workbook& workbook)
 {
-    m_plans.resize(size_t(workbook.sheets.size()));
     for (const Sheet& sheet : workbook.sheets)
         m_cellCount += qsizetype(sheet.cells.size());
     m_stringIndex.reserve(m_cellCount);
-    for (qsizetype s = 0; s < workbook.sheets.size(); ++s) {
-        planCells(workbook.sheets[s], &m_plans[size_t(s)]);
-        planRows(workbook.sheets[s], &m_plans[size_t(s)]);
-    }
+    m_plans.reserve(size_t(workbook.sheets.size()));
+    for (const Sheet& sheet : workbook.sheets)
+        m_plans.push_back(PlanSheet(sheet, *this));
 }
 
-void StreamWriter::planCells(const Sheet& sheet, SheetPlan* plan)
-{
-    const CellFormat* lastFormat = nullptr;
-    quint16 lastXf = StyleTable::kDefaultCellXf;
-    plan->cells.reserve(sheet.cells.size());
-    for (const auto& [pos, cell] : sheet.cells) {
-        if (pos.row < 0 || pos.row >= kMaxRows || pos.col < 0 || pos.col >= kMaxColumns) {
-            throw XlsError(
-                QStringLiteral("The sheet \"%1\" has a cell outside the 65536 rows and 256 columns "
-                               "an Excel 97-2003 workbook can hold.")
-                    .arg(sheet.name));
-        }
-        // Neighbouring cells mostly share their format: compare before hashing.
-        if (!lastFormat || !(*lastFormat == cell.format)) {
-            lastXf = m_styles.xfFor(cell.format);
-            lastFormat = &cell.format;
-        }
-        CellPlan p{quint16(pos.row), quint16(pos.col), lastXf, CellPlan::Kind::Blank, 0, 0};
-        if (cell.kind == Cell::Kind::Number) {
-            p.kind = CellPlan::Kind::Number;
-            p.number = cell.number;
-        } else if (cell.kind == Cell::Kind::Text && !cell.text.isEmpty()) {
-            if (cell.text.size() > kMaxCellText) {
-                throw XlsError(QStringLiteral("The cell %1 of sheet \"%2\" holds more than %3 characters.")
-                                   .arg(CellAddress(pos.row, pos.col), sheet.name)
-                                   .arg(kMaxCellText));
-            }
-            p.kind = CellPlan::Kind::Text;
-            p.sst = sharedString(cell.text);
-        }
-        plan->cells.push_back(p);
-    }
-}
-
-quint32 StreamWriter::sharedString(const QString& text)
+quint32 StreamWriter::stringFor(const QString& text)
 {
     ++m_stringReferences;
     // One lookup per text: the slot holds the string's index + 1, 0 for a new text.
@@ -130,34 +92,6 @@ quint32 StreamWriter::sharedString(const QString& text)
         slot = quint32(m_strings.size());
     }
     return slot - 1;
-}
-
-void StreamWriter::planRows(const Sheet& sheet, SheetPlan* plan)
-{
-    // Every row with cells, and every row with a height of its own, in order.
-    auto height = sheet.rowHeights.begin();
-    auto addHeightRowsBefore = [&](int row) {
-        for (; height != sheet.rowHeights.end() && height->first < row; ++height) {
-            if (height->first >= 0 && height->first < kMaxRows)
-                plan->rows.push_back(RowPlan{quint16(height->first), int(plan->cells.size()), 0,
-                                             int(std::lround(height->second * 20))});
-        }
-    };
-    for (size_t i = 0; i < plan->cells.size();) {
-        const int row = plan->cells[i].row;
-        addHeightRowsBefore(row);
-        size_t end = i;
-        while (end < plan->cells.size() && plan->cells[end].row == row)
-            ++end;
-        int twips = -1;
-        if (height != sheet.rowHeights.end() && height->first == row) {
-            twips = int(std::lround(height->second * 20));
-            ++height;
-        }
-        plan->rows.push_back(RowPlan{quint16(row), int(i), int(end - i), twips});
-        i = end;
-    }
-    addHeightRowsBefore(kMaxRows);
 }
 
 void StreamWriter::writeGlobals(const Workbook& workbook, std::vector<qsizetype>* sheetOffsetFields)
@@ -257,29 +191,25 @@ QByteArray StreamWriter::write(const Workbook& workbook)
 
 QByteArray WriteWorkbookToMemory(const Workbook& workbook)
 {
+    // A workbook read from a file is written back from that file's records; a new one from its model.
+    if (workbook.kept)
+        return ole2::WrapWorkbookStream(WriteKeptWorkbookStream(workbook), workbook.kept.get());
     StreamWriter writer;
     return ole2::WrapWorkbookStream(writer.write(workbook));
 }
 
 void WriteWorkbook(const Workbook& workbook, const QString& path)
 {
-    const QByteArray bytes = WriteWorkbookToMemory(workbook);
+    SaveWorkbookBytes(WriteWorkbookToMemory(workbook), path);
+}
+
+void SaveWorkbookBytes(const QByteArray& bytes, const QString& path)
+{
     if (QFileInfo(path).isDir())
         throw XlsError(QStringLiteral("The workbook cannot be saved as \"%1\": that is a folder.").arg(path));
-    // QSaveFile writes a temporary file beside the target, flushes and syncs it, and renames it over
-    // the target only when everything was written: a failed save leaves the previous file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw XlsError(
-            QStringLiteral("The workbook cannot be saved as \"%1\": %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw XlsError(QStringLiteral("The workbook could not be written to \"%1\": %2").arg(path, reason));
-    }
-    if (!file.commit())
-        throw XlsError(
-            QStringLiteral("The workbook could not be saved as \"%1\": %2").arg(path, file.errorString()));
+    QString reason;
+    if (!platform::WriteFileAtomically(path, bytes, &reason))
+        throw XlsError(QStringLiteral("The workbook cannot be saved as \"%1\": %2").arg(path, reason));
 }
 
 } // namespace xls

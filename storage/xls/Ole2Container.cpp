@@ -88,6 +88,82 @@ bool IsCompoundFile(const QByteArray& bytes)
 
 QByteArray ReadWorkbookStream(const QByteArray& file)
 {
+    return ReadWorkbookStream(file, nullptr);
+}
+
+namespace {
+
+QByteArray classIdOf(GsfInfile* storage)
+{
+    if (!GSF_IS_INFILE_MSOLE(storage))
+        return {};
+    guint8 id[16];
+    if (!gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(storage), id))
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(id), sizeof id);
+}
+
+// Reads every entry of a storage except `skip` (the Workbook stream, held apart), depth first.
+std::vector<KeptEntry> readEntries(GsfInfile* storage, GsfInput* skip, int depth)
+{
+    if (depth > 32)
+        throw XlsError(QStringLiteral("The file is damaged: its storages nest too deeply."));
+    std::vector<KeptEntry> entries;
+    const int count = gsf_infile_num_children(storage);
+    for (int i = 0; i < count; ++i) {
+        const char* name = gsf_infile_name_by_index(storage, i);
+        GPtr<GsfInput> child(gsf_infile_child_by_index(storage, i));
+        if (!child || !name)
+            throw XlsError(QStringLiteral("The file is damaged: one of its streams cannot be opened."));
+        if (skip && qstrcmp(name, gsf_input_name(skip)) == 0 && depth == 0)
+            continue;
+        KeptEntry entry;
+        entry.name = QByteArray(name);
+        if (GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0) {
+            entry.storage = true;
+            entry.classId = classIdOf(GSF_INFILE(child.get()));
+            entry.children = readEntries(GSF_INFILE(child.get()), nullptr, depth + 1);
+        } else {
+            const gsf_off_t size = gsf_input_size(child.get());
+            if (size < 0 || size > (gsf_off_t(1) << 30))
+                throw XlsError(QStringLiteral("The file is damaged: a stream is larger than the file."));
+            entry.data.resize(qsizetype(size));
+            if (size > 0 &&
+                !gsf_input_read(child.get(), size_t(size), reinterpret_cast<guint8*>(entry.data.data())))
+                throw XlsError(QStringLiteral("The file is damaged: the stream \"%1\" cannot be read.")
+                                   .arg(QString::fromUtf8(name)));
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool writeEntries(GsfOutfile* storage, const std::vector<KeptEntry>& entries)
+{
+    for (const KeptEntry& entry : entries) {
+        GPtr<GsfOutput> child(gsf_outfile_new_child(storage, entry.name.constData(), entry.storage));
+        if (!child)
+            return false;
+        bool written = true;
+        if (entry.storage) {
+            if (entry.classId.size() == 16)
+                gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child.get()),
+                                               reinterpret_cast<const guint8*>(entry.classId.constData()));
+            written = writeEntries(GSF_OUTFILE(child.get()), entry.children);
+        } else if (!entry.data.isEmpty()) {
+            written = gsf_output_write(child.get(), size_t(entry.data.size()),
+                                       reinterpret_cast<const guint8*>(entry.data.constData()));
+        }
+        if (!gsf_output_close(child.get()) || !written)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray ReadWorkbookStream(const QByteArray& file, KeptFile* kept)
+{
     silenceContainerLogs();
     GPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(file.constData()),
                                               gsf_off_t(file.size()), FALSE));
@@ -117,6 +193,11 @@ QByteArray ReadWorkbookStream(const QByteArray& file)
             throw XlsError(QStringLiteral("The file is damaged: its Workbook stream cannot be opened."));
         throw XlsError(QStringLiteral("The file is not an Excel workbook: it has no Workbook stream."));
     }
+    if (kept) {
+        kept->workbookStreamName = QByteArray(gsf_input_name(stream.get()));
+        kept->rootClassId = classIdOf(root.get());
+        kept->entries = readEntries(root.get(), stream.get(), 0);
+    }
     const gsf_off_t size = gsf_input_size(stream.get());
     if (size < 0 || size > gsf_off_t(file.size()))
         throw XlsError(QStringLiteral("The file is damaged: its Workbook stream is larger than the file."));
@@ -127,17 +208,23 @@ QByteArray ReadWorkbookStream(const QByteArray& file)
     return bytes;
 }
 
-QByteArray WrapWorkbookStream(const QByteArray& stream)
+QByteArray WrapWorkbookStream(const QByteArray& stream, const KeptFile* kept)
 {
     GPtr<GsfOutput> sink(gsf_output_memory_new());
     GPtr<GsfOutfile> root(gsf_outfile_msole_new(sink.get()));
     if (!root)
         throw XlsError(QStringLiteral("The workbook could not be written: no compound document."));
-    GPtr<GsfOutput> child(gsf_outfile_new_child(root.get(), "Workbook", FALSE));
+    if (kept && kept->rootClassId.size() == 16)
+        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(root.get()),
+                                       reinterpret_cast<const guint8*>(kept->rootClassId.constData()));
+    const QByteArray name = kept ? kept->workbookStreamName : QByteArrayLiteral("Workbook");
+    GPtr<GsfOutput> child(gsf_outfile_new_child(root.get(), name.constData(), FALSE));
     bool written = child && gsf_output_write(child.get(), size_t(stream.size()),
                                              reinterpret_cast<const guint8*>(stream.constData()));
     written = child && gsf_output_close(child.get()) && written;
     child.reset();
+    if (kept)
+        written = writeEntries(GSF_OUTFILE(root.get()), kept->entries) && written;
     written = gsf_output_close(GSF_OUTPUT(root.get())) && written;
     if (!written)
         throw XlsError(QStringLiteral("The workbook could not be written into its compound document."));

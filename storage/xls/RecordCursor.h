@@ -31,6 +31,9 @@ public:
     // Adds the data of every CONTINUE record that directly follows to `data`.
     void takeContinues(ContinuedData* data);
 
+    // Where the next record starts.
+    qsizetype position() const { return m_pos; }
+
 private:
     const char* m_data;
     qsizetype m_size;

@@ -208,11 +208,26 @@ inline bool needsWideCharacters(const QString& text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
 }
 
+// The text with every UTF-16 surrogate that has no partner replaced by U+FFFD: a lone surrogate is
+// no character, and other programs refuse or mangle a file that holds one.
+inline QString WithoutLoneSurrogates(const QString& text)
+{
+    QString result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result[i];
+        if (c.isHighSurrogate() && i + 1 < result.size() && result[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            result[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return result;
+}
+
 // A name of at most 255 characters with an 8-bit length (font and sheet names): one byte per
 // character when all fit in Latin-1, UTF-16 otherwise.
 inline void writeShortUnicodeName(ByteWriter& w, const QString& name)
 {
-    const QString clipped = name.left(255);
+    const QString clipped = WithoutLoneSurrogates(name.left(255));
     const bool wide = needsWideCharacters(clipped);
     w.u8(quint8(clipped.size()));
     w.u8(wide ? 1 : 0);

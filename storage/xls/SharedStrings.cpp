@@ -3,6 +3,7 @@
 #include "storage/xls/XlsFile.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace xls::biff {
 
@@ -95,10 +96,21 @@ QString ContinuedData::characters(qsizetype count, bool highByte)
     return text;
 }
 
-QString ContinuedData::unicodeString()
+std::pair<size_t, qsizetype> ContinuedData::position()
+{
+    while (m_piece + 1 < m_pieces.size() && m_pos == m_pieces[m_piece].size) {
+        ++m_piece;
+        m_pos = 0;
+    }
+    return {m_piece, m_pos};
+}
+
+QString ContinuedData::unicodeString(quint8* flagsOut)
 {
     const quint16 count = u16();
     const quint8 flags = u8();
+    if (flagsOut)
+        *flagsOut = flags;
     quint16 runs = 0;
     quint32 phonetic = 0;
     if (flags & kRichSt)
@@ -129,6 +141,29 @@ QList<QString> ReadSharedStrings(ContinuedData& data)
     return strings;
 }
 
+std::vector<KeptString> ReadKeptStrings(ContinuedData& data, quint32* references)
+{
+    *references = data.u32();
+    const quint32 unique = data.u32();
+    std::vector<KeptString> strings;
+    strings.reserve(size_t(std::min<quint32>(unique, 1u << 16)));
+    for (quint32 i = 0; i < unique; ++i) {
+        if (data.atEnd()) {
+            throw XlsError(
+                QStringLiteral("The file is damaged: its shared string table holds %1 of %2 texts.")
+                    .arg(i)
+                    .arg(unique));
+        }
+        KeptString string;
+        std::tie(string.piece, string.offset) = data.position();
+        quint8 flags = 0;
+        string.text = data.unicodeString(&flags);
+        string.plain = (flags & (kRichSt | kExtSt)) == 0;
+        strings.push_back(std::move(string));
+    }
+    return strings;
+}
+
 SstIndex WriteSharedStrings(QByteArray& out, const QList<QString>& strings, quint32 references)
 {
     ByteWriter w(out);
@@ -138,27 +173,34 @@ SstIndex WriteSharedStrings(QByteArray& out, const QList<QString>& strings, quin
     index.stringsPerBucket =
         quint16(std::max<qsizetype>(8, (strings.size() + kMaxBuckets - 1) / kMaxBuckets));
 
-    qsizetype headerAt = w.position();
-    qsizetype lengthAt = w.beginRecord(kSst);
+    const qsizetype headerAt = w.position();
+    const qsizetype lengthAt = w.beginRecord(kSst);
+    w.u32(references);
+    w.u32(quint32(strings.size()));
+    AppendSharedStrings(out, headerAt, lengthAt, strings, 0, &index);
+    return index;
+}
+
+void AppendSharedStrings(QByteArray& out, qsizetype headerAt, qsizetype lengthAt, const QList<QString>& strings,
+                         qsizetype firstIndex, SstIndex* index)
+{
+    ByteWriter w(out);
     auto room = [&] { return kMaxRecordData - (w.position() - lengthAt - 2); };
     auto nextRecord = [&] {
         w.endRecord(lengthAt);
         headerAt = w.position();
         lengthAt = w.beginRecord(kContinue);
     };
-    w.u32(references);
-    w.u32(quint32(strings.size()));
-
     for (qsizetype i = 0; i < strings.size(); ++i) {
-        const QString& text = strings[i];
+        const QString text = WithoutLoneSurrogates(strings[i]);
         const bool wide = needsWideCharacters(text);
         const int width = wide ? 2 : 1;
         // The string's header and its first character stay together in one record.
         if (room() < 3 + (text.isEmpty() ? 0 : width))
             nextRecord();
-        if (i % index.stringsPerBucket == 0) {
-            index.streamOffsets.push_back(quint32(w.position()));
-            index.recordOffsets.push_back(quint16(w.position() - headerAt));
+        if ((firstIndex + i) % index->stringsPerBucket == 0) {
+            index->streamOffsets.push_back(quint32(w.position()));
+            index->recordOffsets.push_back(quint16(w.position() - headerAt));
         }
         w.u16(quint16(text.size()));
         w.u8(wide ? kHighByte : 0);
@@ -181,7 +223,6 @@ SstIndex WriteSharedStrings(QByteArray& out, const QList<QString>& strings, quin
         }
     }
     w.endRecord(lengthAt);
-    return index;
 }
 
 void WriteExtSst(QByteArray& out, const SstIndex& index)

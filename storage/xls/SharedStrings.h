@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace xls::biff {
@@ -29,7 +30,11 @@ public:
     quint32 u32();
     void skip(qint64 count);
     // XLUnicodeString / XLUnicodeRichExtendedString: u16 count, flags, [runs], [phonetic], characters.
-    QString unicodeString();
+    // `flags`, when given, receives the string's flag byte.
+    QString unicodeString(quint8* flags = nullptr);
+
+    // Where the next byte is read: the piece and the offset in it.
+    std::pair<size_t, qsizetype> position();
 
 private:
     void need(qsizetype count); // moves to the next piece when the current one is used up
@@ -44,6 +49,18 @@ private:
 // table is cut short.
 QList<QString> ReadSharedStrings(ContinuedData& data);
 
+// One string of a table that is kept as it was read.
+struct KeptString
+{
+    QString text;
+    bool plain = true;  // no formatting runs, no phonetic data
+    size_t piece = 0;   // where it starts: 0 the SST record, n the n-th CONTINUE after it
+    qsizetype offset = 0;
+};
+
+// The strings of an SST record and its CONTINUE records, with where each starts.
+std::vector<KeptString> ReadKeptStrings(ContinuedData& data, quint32* references);
+
 // Where EXTSST finds the first string of each bucket.
 struct SstIndex
 {
@@ -55,6 +72,12 @@ struct SstIndex
 // Writes SST + CONTINUE records for the strings. `out` must be the Workbook stream from its first
 // byte so that positions are stream offsets.
 SstIndex WriteSharedStrings(QByteArray& out, const QList<QString>& strings, quint32 references);
+
+// Appends strings to a table whose last record is still open: its header is at `headerAt` in `out`
+// and its length field at `lengthAt`. String number `firstIndex` is the first appended; every
+// string that starts a bucket of `index` gets its place there. Closes the last record.
+void AppendSharedStrings(QByteArray& out, qsizetype headerAt, qsizetype lengthAt, const QList<QString>& strings,
+                         qsizetype firstIndex, SstIndex* index);
 void WriteExtSst(QByteArray& out, const SstIndex& index);
 
 } // namespace xls::biff

@@ -4,6 +4,7 @@
 #include "storage/xls/SheetWriter.h"
 
 #include "storage/xls/StyleTable.h"
+#include "storage/xls/XlsFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,11 @@ namespace xls::biff {
 
 namespace {
 
+constexpr int kMaxRows = 65536;
 constexpr int kMaxColumns = 256;
+constexpr int kMaxCellText = 32767;
 constexpr size_t kRowsPerBlock = 32;
+constexpr int kDefaultRowTwips = 255;
 
 // RK: a 30-bit integer, or a double whose low 34 bits are zero, in four bytes.
 bool encodeRk(double value, quint32* rk)
@@ -33,7 +37,9 @@ bool encodeRk(double value, quint32* rk)
     return false;
 }
 
-void writeCell(ByteWriter& w, const CellPlan& cell)
+} // namespace
+
+void WriteCellRecord(ByteWriter& w, const CellPlan& cell)
 {
     switch (cell.kind) {
     case CellPlan::Kind::Text:
@@ -84,6 +90,8 @@ void writeCell(ByteWriter& w, const CellPlan& cell)
     }
 }
 
+namespace {
+
 void writeRowBlock(ByteWriter& w, const SheetPlan& plan, size_t first, size_t last,
                    std::vector<quint32>* dbCells)
 {
@@ -101,11 +109,12 @@ void writeRowBlock(ByteWriter& w, const SheetPlan& plan, size_t first, size_t la
         w.u16(colMic);
         w.u16(colMac);
         const bool custom = row.heightTwips >= 0;
-        w.u16(custom ? quint16(std::clamp(row.heightTwips, 0, 8192)) : 255);
+        w.u16(custom ? quint16(std::clamp(row.heightTwips, 0, 8192)) : kDefaultRowTwips);
         w.u16(0);
         w.u16(0);
-        // 0x100 is always set; 0x40 marks a height set by hand.
-        w.u16(custom ? 0x0140 : 0x0100);
+        // 0x100 is always set; 0x40 marks a height set by hand. A fitted height is written without
+        // it, so that a spreadsheet program fits the row again when its text changes.
+        w.u16(row.handSet ? 0x0140 : 0x0100);
         w.u16(StyleTable::kDefaultCellXf);
         w.endRecord(at);
     }
@@ -119,7 +128,7 @@ void writeRowBlock(ByteWriter& w, const SheetPlan& plan, size_t first, size_t la
         if (row.cellCount > 0)
             previous = w.position();
         for (int c = 0; c < row.cellCount; ++c)
-            writeCell(w, plan.cells[size_t(row.firstCell + c)]);
+            WriteCellRecord(w, plan.cells[size_t(row.firstCell + c)]);
     }
     const qsizetype dbCellAt = w.position();
     dbCells->push_back(quint32(dbCellAt));
@@ -132,6 +141,89 @@ void writeRowBlock(ByteWriter& w, const SheetPlan& plan, size_t first, size_t la
 }
 
 } // namespace
+
+CellPlan PlanCell(const QString& sheetName, CellPos pos, const Cell& cell, quint16 xf, CellIndexer& indexer)
+{
+    if (pos.row < 0 || pos.row >= kMaxRows || pos.col < 0 || pos.col >= kMaxColumns) {
+        throw XlsError(QStringLiteral("The sheet \"%1\" has a cell outside the 65536 rows and 256 columns "
+                                      "an Excel 97-2003 workbook can hold.")
+                           .arg(sheetName));
+    }
+    CellPlan p{quint16(pos.row), quint16(pos.col), xf, CellPlan::Kind::Blank, 0, 0};
+    if (cell.kind == Cell::Kind::Number) {
+        p.kind = CellPlan::Kind::Number;
+        p.number = cell.number;
+    } else if (cell.kind == Cell::Kind::Text && !cell.text.isEmpty()) {
+        if (cell.text.size() > kMaxCellText) {
+            throw XlsError(QStringLiteral("The cell %1 of sheet \"%2\" holds more than %3 characters.")
+                               .arg(CellAddress(pos.row, pos.col), sheetName)
+                               .arg(kMaxCellText));
+        }
+        p.kind = CellPlan::Kind::Text;
+        p.sst = indexer.stringFor(cell.text);
+    }
+    return p;
+}
+
+int FittedRowTwips(const Sheet& sheet, int row)
+{
+    int twips = -1;
+    for (auto it = sheet.cells.lower_bound(CellPos{row, 0}); it != sheet.cells.end() && it->first.row == row;
+         ++it) {
+        const Cell& cell = it->second;
+        if (cell.kind != Cell::Kind::Text)
+            continue;
+        const int lines = int(cell.text.count(u'\n')) + 1;
+        if (lines < 2)
+            continue;
+        // A line takes about 1.275 times the font size, as the default 12.75 pt row of a 10 pt font.
+        const int lineTwips = int(std::ceil(cell.format.font.size * 20 * 1.275));
+        twips = std::max(twips, std::min(lines * lineTwips + 20, 8192));
+    }
+    return twips > kDefaultRowTwips ? twips : -1;
+}
+
+SheetPlan PlanSheet(const Sheet& sheet, CellIndexer& indexer)
+{
+    SheetPlan plan;
+    const CellFormat* lastFormat = nullptr;
+    quint16 lastXf = StyleTable::kDefaultCellXf;
+    plan.cells.reserve(sheet.cells.size());
+    for (const auto& [pos, cell] : sheet.cells) {
+        // Neighbouring cells mostly share their format: compare before hashing.
+        if (!lastFormat || !(*lastFormat == cell.format)) {
+            lastXf = indexer.xfFor(cell.format);
+            lastFormat = &cell.format;
+        }
+        plan.cells.push_back(PlanCell(sheet.name, pos, cell, lastXf, indexer));
+    }
+    // Every row with cells, and every row with a height of its own, in order.
+    auto height = sheet.rowHeights.begin();
+    auto addHeightRowsBefore = [&](int row) {
+        for (; height != sheet.rowHeights.end() && height->first < row; ++height) {
+            if (height->first >= 0 && height->first < kMaxRows)
+                plan.rows.push_back(RowPlan{quint16(height->first), int(plan.cells.size()), 0,
+                                            int(std::lround(height->second * 20)), true});
+        }
+    };
+    for (size_t i = 0; i < plan.cells.size();) {
+        const int row = plan.cells[i].row;
+        addHeightRowsBefore(row);
+        size_t end = i;
+        while (end < plan.cells.size() && plan.cells[end].row == row)
+            ++end;
+        RowPlan rowPlan{quint16(row), int(i), int(end - i), FittedRowTwips(sheet, row), false};
+        if (height != sheet.rowHeights.end() && height->first == row) {
+            rowPlan.heightTwips = int(std::lround(height->second * 20));
+            rowPlan.handSet = true;
+            ++height;
+        }
+        plan.rows.push_back(rowPlan);
+        i = end;
+    }
+    addHeightRowsBefore(kMaxRows);
+    return plan;
+}
 
 void WriteSheet(QByteArray& out, const Sheet& sheet, const SheetPlan& plan, bool active)
 {
@@ -181,7 +273,7 @@ void WriteSheet(QByteArray& out, const Sheet& sheet, const SheetPlan& plan, bool
     w.u16(1);      // first page number
     w.u16(1);      // fit width
     w.u16(1);      // fit height
-    w.u16(0x0004); // printer fields not initialised
+    w.u16(0x0006); // portrait; printer fields not initialised
     w.u16(0);
     w.u16(0);
     w.f64(0.5);

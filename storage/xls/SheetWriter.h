@@ -31,6 +31,7 @@ struct RowPlan
     int firstCell; // index into the sheet's cells
     int cellCount;
     int heightTwips; // -1: default height
+    bool handSet;    // a height set by hand, not one fitted to the row's lines
 };
 
 struct SheetPlan
@@ -38,6 +39,28 @@ struct SheetPlan
     std::vector<CellPlan> cells;
     std::vector<RowPlan> rows;
 };
+
+// Gives the XF index of a cell format and the shared-string index of a text, adding either to the
+// workbook's tables on first use. Throws XlsError when a table is full.
+class CellIndexer
+{
+public:
+    virtual ~CellIndexer() = default;
+    virtual quint16 xfFor(const CellFormat& format) = 0;
+    virtual quint32 stringFor(const QString& text) = 0;
+};
+
+// The record a cell becomes. Throws XlsError for a cell outside the sheet or a text too long.
+CellPlan PlanCell(const QString& sheetName, CellPos pos, const Cell& cell, quint16 xf, CellIndexer& indexer);
+
+// Every cell of the sheet, and every row with cells or a height of its own, in order.
+SheetPlan PlanSheet(const Sheet& sheet, CellIndexer& indexer);
+
+// The height in twips that shows every line of the row's cells, or -1 when one line fits.
+int FittedRowTwips(const Sheet& sheet, int row);
+
+// One cell record (LABELSST, RK, NUMBER, BOOLERR for a number that is not finite, BLANK).
+void WriteCellRecord(ByteWriter& w, const CellPlan& cell);
 
 // Appends the worksheet's substream (BOF ... EOF) to `out`, which holds the Workbook stream from its
 // first byte, so that INDEX and DBCELL can carry stream offsets.

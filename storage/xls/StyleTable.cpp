@@ -68,7 +68,49 @@ void writeXfRecord(ByteWriter& w, quint16 font, quint16 protection, quint8 align
     w.endRecord(lengthAt);
 }
 
+constexpr quint16 kLockedUnderNormal = 0x0001;
+
 } // namespace
+
+QByteArray FontRecordData(const Font& font, const Palette& palette)
+{
+    QByteArray data;
+    ByteWriter w(data);
+    w.u16(quint16(std::clamp(std::lround(font.size * 20), 20L, 8191L)));
+    // Bit 0 repeats the weight; several readers look only at it.
+    w.u16(quint16((font.bold ? 0x01 : 0) | (font.italic ? 0x02 : 0)));
+    w.u16(font.color == 0x000000 ? quint16(Palette::kAutomaticFont) : quint16(palette.indexOf(font.color)));
+    w.u16(font.bold ? 700 : 400);
+    w.u16(0); // no super/subscript
+    w.u8(0);  // no underline
+    w.u8(0);  // family unknown
+    w.u8(0);  // ANSI character set
+    w.u8(0);
+    writeShortUnicodeName(w, font.name);
+    return data;
+}
+
+QByteArray CellXfRecordData(const CellFormat& f, quint16 font, const Palette& palette)
+{
+    auto borderColor = [&](const Border& border) -> quint32 {
+        return border.style == BorderStyle::None ? 0 : quint32(palette.indexOf(border.color));
+    };
+    const quint8 alignment =
+        quint8(horizontalCode(f.halign) | (f.wrap ? 0x08 : 0) | (verticalCode(f.valign) << 4));
+    const quint32 borders = quint32(f.left.style) | (quint32(f.right.style) << 4) | (quint32(f.top.style) << 8) |
+                            (quint32(f.bottom.style) << 12) | (borderColor(f.left) << 16) |
+                            (borderColor(f.right) << 23);
+    const quint32 fillPattern = f.fill ? 1 : 0;
+    const quint32 bordersAndPattern = borderColor(f.top) | (borderColor(f.bottom) << 7) | (fillPattern << 26);
+    // A solid fill shows its pattern colour.
+    const quint16 fill =
+        f.fill ? quint16(palette.indexOf(*f.fill) | (Palette::kSystemBackground << 7)) : kNoFill;
+    QByteArray record;
+    ByteWriter w(record);
+    // Every attribute group is the XF's own (0xFC), not inherited from the Normal style.
+    writeXfRecord(w, font, kLockedUnderNormal, alignment, 0xFC, borders, bordersAndPattern, fill);
+    return record.mid(4);
+}
 
 size_t FontHash::operator()(const Font& font) const noexcept
 {
@@ -159,26 +201,10 @@ void StyleTable::write(QByteArray& out) const
 void StyleTable::writeFonts(QByteArray& out, const std::vector<Font>& fonts, const Palette& palette) const
 {
     ByteWriter w(out);
-    auto writeFont = [&](const Font& font) {
-        const qsizetype lengthAt = w.beginRecord(kFont);
-        w.u16(quint16(std::clamp(std::lround(font.size * 20), 20L, 8191L)));
-        // Bit 0 repeats the weight; several readers look only at it.
-        w.u16(quint16((font.bold ? 0x01 : 0) | (font.italic ? 0x02 : 0)));
-        w.u16(font.color == 0x000000 ? quint16(Palette::kAutomaticFont)
-                                     : quint16(palette.indexOf(font.color)));
-        w.u16(font.bold ? 700 : 400);
-        w.u16(0); // no super/subscript
-        w.u8(0);  // no underline
-        w.u8(0);  // family unknown
-        w.u8(0);  // ANSI character set
-        w.u8(0);
-        writeShortUnicodeName(w, font.name);
-        w.endRecord(lengthAt);
-    };
     for (int i = 0; i < 4; ++i)
-        writeFont(fonts.front());
+        w.record(kFont, FontRecordData(fonts.front(), palette));
     for (size_t i = 1; i < fonts.size(); ++i)
-        writeFont(fonts[i]);
+        w.record(kFont, FontRecordData(fonts[i], palette));
 }
 
 void StyleTable::writeXfs(QByteArray& out, const std::vector<quint16>& fontIndexes,
@@ -186,7 +212,6 @@ void StyleTable::writeXfs(QByteArray& out, const std::vector<quint16>& fontIndex
 {
     ByteWriter w(out);
     constexpr quint16 kStyleXf = 0xFFF5;
-    constexpr quint16 kLockedUnderNormal = 0x0001;
     constexpr quint8 kBottomAligned = 0x20;
     // The 16 XFs every workbook starts with: Normal, the 14 outline styles, the default cell format.
     writeXfRecord(w, 0, kStyleXf, kBottomAligned, 0x00, 0, 0, kNoFill);
@@ -195,26 +220,8 @@ void StyleTable::writeXfs(QByteArray& out, const std::vector<quint16>& fontIndex
         writeXfRecord(w, font, kStyleXf, kBottomAligned, 0xF4, 0, 0, kNoFill);
     writeXfRecord(w, 0, kLockedUnderNormal, kBottomAligned, 0x00, 0, 0, kNoFill);
 
-    auto borderColor = [&](const Border& border) -> quint32 {
-        return border.style == BorderStyle::None ? 0 : quint32(palette.indexOf(border.color));
-    };
-    for (size_t i = 0; i < m_formats.size(); ++i) {
-        const CellFormat& f = m_formats[i];
-        const quint8 alignment =
-            quint8(horizontalCode(f.halign) | (f.wrap ? 0x08 : 0) | (verticalCode(f.valign) << 4));
-        const quint32 borders = quint32(f.left.style) | (quint32(f.right.style) << 4) |
-                                (quint32(f.top.style) << 8) | (quint32(f.bottom.style) << 12) |
-                                (borderColor(f.left) << 16) | (borderColor(f.right) << 23);
-        const quint32 fillPattern = f.fill ? 1 : 0;
-        const quint32 bordersAndPattern =
-            borderColor(f.top) | (borderColor(f.bottom) << 7) | (fillPattern << 26);
-        // A solid fill shows its pattern colour.
-        const quint16 fill =
-            f.fill ? quint16(palette.indexOf(*f.fill) | (Palette::kSystemBackground << 7)) : kNoFill;
-        // Every attribute group is the XF's own (0xFC), not inherited from the Normal style.
-        writeXfRecord(w, fontIndexes[i], kLockedUnderNormal, alignment, 0xFC, borders, bordersAndPattern,
-                      fill);
-    }
+    for (size_t i = 0; i < m_formats.size(); ++i)
+        w.record(kXf, CellXfRecordData(m_formats[i], fontIndexes[i], palette));
 }
 
 } // namespace xls::biff

@@ -20,6 +20,11 @@ struct CellFormatHash
     size_t operator()(const CellFormat& format) const noexcept;
 };
 
+// The data of the FONT record for a font, and of the cell XF record for a format that uses the
+// font record `font`, colours looked up in `palette` (nearest slot where none matches).
+QByteArray FontRecordData(const Font& font, const Palette& palette);
+QByteArray CellXfRecordData(const CellFormat& format, quint16 font, const Palette& palette);
+
 class StyleTable
 {
 public:

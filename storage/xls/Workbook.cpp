@@ -24,6 +24,19 @@ int Workbook::indexOf(const QString& name) const
     return -1;
 }
 
+void SetLessonText(Sheet& sheet, int row, int col, const QString& text)
+{
+    const Cell* current = sheet.cell(row, col);
+    if ((current && current->text == text) || (!current && text.isEmpty()))
+        return;
+    Cell& cell = sheet.cellAt(row, col);
+    cell.kind = text.isEmpty() ? Cell::Kind::Empty : Cell::Kind::Text;
+    cell.text = text;
+    cell.number = 0;
+    cell.format.font.size = 8;
+    cell.format.wrap = true;
+}
+
 QString CellAddress(int row, int col)
 {
     QString letters;

@@ -3,9 +3,12 @@
 #include <QList>
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace xls {
+
+struct KeptFile;
 
 // An RGB colour, 0xRRGGBB.
 using Rgb = quint32;
@@ -103,6 +106,9 @@ struct Sheet
     std::map<CellPos, Cell> cells;         // row-major order
     std::map<int, double> columnWidths;    // column -> width in characters of the standard font
     std::map<int, double> rowHeights;      // row -> height in points
+    // The sheet's position among the BOUNDSHEET entries of the file it was read from; -1 for a new
+    // sheet. A save writes a sheet whose model still equals what was read back as it was read.
+    int keptTab = -1;
 
     const Cell* cell(int row, int col) const;
     Cell& cellAt(int row, int col); // creates an empty cell when absent
@@ -112,9 +118,16 @@ struct Workbook
 {
     QList<Sheet> sheets; // in tab order
     int activeSheet = 0;
+    // The file this workbook was read from, records and streams; empty for a new workbook.
+    std::shared_ptr<const KeptFile> kept;
 
     int indexOf(const QString& name) const; // -1 when absent; names compare without regard to case
 };
+
+// Writes a lesson's text into a cell the way a week save does: a cell that already shows the text
+// is left as it is (a number, date or formula stays what it was); otherwise the cell holds the text,
+// in the lesson look (font size 8, wrapped). An empty text leaves an empty cell that keeps its look.
+void SetLessonText(Sheet& sheet, int row, int col, const QString& text);
 
 // "A1"-style name of a 0-based position, and back. Column letters run A..Z, AA..IV.
 QString CellAddress(int row, int col);

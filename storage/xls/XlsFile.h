@@ -23,7 +23,12 @@ Workbook ReadWorkbookFromMemory(const QByteArray& bytes);
 
 // Writes the workbook as BIFF8 atomically: a temporary file beside the target, flushed, then renamed
 // over it. On failure the previous file is left whole and XlsError says why.
+// A workbook that was read from a file (workbook.kept) is written back from that file: everything the
+// model does not hold stays as it was, and only what the model changed is written anew.
 void WriteWorkbook(const Workbook& workbook, const QString& path);
 QByteArray WriteWorkbookToMemory(const Workbook& workbook);
+
+// Puts the finished bytes of a workbook file on disk atomically, as WriteWorkbook does.
+void SaveWorkbookBytes(const QByteArray& bytes, const QString& path);
 
 } // namespace xls

@@ -213,14 +213,22 @@ private slots:
         QVERIFY(EnsureControlLibraryRegistered(libraryPath(), kCalendar, &error));
         QCOMPARE(QFileInfo(inprocServer(kCalendar)).canonicalFilePath(), libraryPath());
 
-        // A valid registration is left alone.
+        // A registration naming the same file through a link is left as it is.
+        const QString link = env.path(QStringLiteral("libdatewell.so"));
+        QVERIFY(QFile::link(libraryPath(), link));
+        RegSetString(RegRoot::ClassesRoot, kCalendar + QStringLiteral("\\InprocServer32"), QString(), link);
+        QVERIFY(EnsureControlLibraryRegistered(libraryPath(), kCalendar, &error));
+        QCOMPARE(inprocServer(kCalendar), link);
+
+        // A registration naming another existing file (a build tree's library, another
+        // installation's) gives way to the program's own library.
         const QString other = env.path(QStringLiteral("other.so"));
         QFile file(other);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         RegSetString(RegRoot::ClassesRoot, kCalendar + QStringLiteral("\\InprocServer32"), QString(), other);
         QVERIFY(EnsureControlLibraryRegistered(libraryPath(), kCalendar, &error));
-        QCOMPARE(inprocServer(kCalendar), other);
+        QCOMPARE(QFileInfo(inprocServer(kCalendar)).canonicalFilePath(), libraryPath());
 
         // A file that is no library is reported, not registered.
         RegDeleteKey(RegRoot::ClassesRoot, kCalendar);
@@ -299,8 +307,10 @@ private slots:
         QSignalSpy afterUpdate(control.get(), SIGNAL(AfterUpdate()));
         QVERIFY(control->setProperty("Value", input));
         const QVariant value = control->property("Value");
-        QCOMPARE(value.typeId(), int(QMetaType::QDateTime));
-        QCOMPARE(value.toDateTime().date(), expected.date());
+        // A calendar day comes back as a QDate, a date with a time of day as a QDateTime.
+        const bool hasTime = expected.time() != QTime(0, 0);
+        QCOMPARE(value.typeId(), hasTime ? int(QMetaType::QDateTime) : int(QMetaType::QDate));
+        QCOMPARE(value.toDate(), expected.date());
         QCOMPARE(value.toDateTime().time(), expected.time());
         QCOMPARE(afterUpdate.count(), 1);
 

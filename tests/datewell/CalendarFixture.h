@@ -49,6 +49,18 @@ public:
     }
     void leaveControl() { other->setFocus(Qt::TabFocusReason); }
 
+    // A mouse button pressed or released over a widget as the window system reports it: to the
+    // host window, from where Qt routes it (to an open pop-up first). QTest's widget functions
+    // hand the event straight to the widget instead.
+    void pressOver(QWidget* target, const QPoint& local = QPoint(5, 5))
+    {
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, target->mapTo(&window, local));
+    }
+    void releaseOver(QWidget* target, const QPoint& local = QPoint(5, 5))
+    {
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, target->mapTo(&window, local));
+    }
+
     QWidget window;
     Calendar* control = nullptr;
     QLineEdit* other = nullptr;

@@ -2,8 +2,11 @@
 #include "CalendarFixture.h"
 #include "datewell/AutomationError.h"
 #include "datewell/PropertyBag.h"
+#include "datewell/Utils.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -176,6 +179,67 @@ private slots:
         QCOMPARE(host.txtDate()->text(), shown);
     }
 
+    void typedDatesInTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        QTest::addColumn<QString>("shown");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale de(QLocale::German, QLocale::Germany);
+        const QLocale ja(QLocale::Japanese, QLocale::Japan);
+        // The value held before is 5 January 2024; a refused text shows it again.
+        QTest::newRow("de_DE single digits") << de << QStringLiteral("7.9.2001") << QDate(2001, 9, 7)
+                                             << QStringLiteral("07.09.2001");
+        QTest::newRow("de_DE leap day") << de << QStringLiteral("29.2.2024") << QDate(2024, 2, 29)
+                                        << QStringLiteral("29.02.2024");
+        QTest::newRow("de_DE two-digit year") << de << QStringLiteral("1.2.45") << QDate(1945, 2, 1)
+                                              << QStringLiteral("01.02.1945");
+        QTest::newRow("de_DE 29 February 2023") << de << QStringLiteral("29.2.2023") << QDate()
+                                                << QStringLiteral("05.01.2024");
+        QTest::newRow("ja_JP single digits") << ja << QStringLiteral("2001/9/7") << QDate(2001, 9, 7)
+                                             << QStringLiteral("2001/09/07");
+        QTest::newRow("ja_JP day first") << ja << QStringLiteral("7/9/2001") << QDate() << QStringLiteral("2024/01/05");
+        QTest::newRow("en_US year 100") << us << QStringLiteral("1/1/100") << QDate(100, 1, 1)
+                                        << QStringLiteral("1/1/0100");
+        QTest::newRow("en_US year 99") << us << QStringLiteral("1/1/099") << QDate() << QStringLiteral("1/5/2024");
+        QTest::newRow("en_US day first") << us << QStringLiteral("31/1/2024") << QDate() << QStringLiteral("1/5/2024");
+    }
+
+    // Typed and left, or handed to the Value setter as text: the same dates are taken, and a
+    // text that is no date is refused with error 13 and changes nothing.
+    void typedDatesInTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        QFETCH(QString, shown);
+        QLocale::setDefault(locale);
+        const QDate held(2024, 1, 5);
+
+        CalendarHost host;
+        QVERIFY(host.ready);
+        host.control->setValue(held);
+        host.typeText(typed);
+        host.leaveControl();
+        QCOMPARE(host.control->value().toDate(), expected.isValid() ? expected : held);
+        QCOMPARE(host.txtDate()->text(), shown);
+
+        CalendarHost set;
+        set.control->setValue(held);
+        QSignalSpy afterUpdate(set.control, &Calendar::AfterUpdate);
+        long error = 0;
+        try {
+            set.control->setValue(typed);
+        } catch (const datewell::AutomationError& refused) {
+            error = refused.number();
+        }
+        QCOMPARE(error, expected.isValid() ? 0L : 13L);
+        QCOMPARE(set.control->value().toDate(), expected.isValid() ? expected : held);
+        QCOMPARE(set.txtDate()->text(), shown);
+        QCOMPARE(afterUpdate.count(), expected.isValid() ? 1 : 0);
+    }
+
     void newControlShowsNothingUntilFocusLeaves()
     {
         CalendarHost host;
@@ -259,6 +323,8 @@ private slots:
         QCOMPARE(mouseDown.last().at(0).value<short>(), short(1));
         QTest::mouseDClick(host.txtDate(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
         QCOMPARE(dblClick.count(), 1);
+        // QTest's double click ends with the button down; the user lets go of it.
+        QTest::mouseRelease(host.txtDate(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
 
         host.txtDate()->setFocus();
         QTest::keyClick(host.txtDate(), 'X', Qt::ShiftModifier);
@@ -270,6 +336,119 @@ private slots:
         QCOMPARE(keyPress.last().at(0).value<short>(), short('X'));
         QCOMPARE(keyUp.count(), 2);
         QCOMPARE(keyUp.first().at(0).value<short>(), short('X'));
+    }
+
+    void keyCodes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("code");
+        QTest::newRow("slash") << int(Qt::Key_Slash) << int(Qt::NoModifier) << 191;
+        QTest::newRow("question mark, the shifted slash") << int(Qt::Key_Question) << int(Qt::ShiftModifier) << 191;
+        QTest::newRow("period") << int(Qt::Key_Period) << int(Qt::NoModifier) << 190;
+        QTest::newRow("minus") << int(Qt::Key_Minus) << int(Qt::NoModifier) << 189;
+        QTest::newRow("comma") << int(Qt::Key_Comma) << int(Qt::NoModifier) << 188;
+        QTest::newRow("semicolon") << int(Qt::Key_Semicolon) << int(Qt::NoModifier) << 186;
+        QTest::newRow("keypad 5") << int(Qt::Key_5) << int(Qt::KeypadModifier) << 101;
+        QTest::newRow("keypad 0") << int(Qt::Key_0) << int(Qt::KeypadModifier) << 96;
+        QTest::newRow("keypad slash") << int(Qt::Key_Slash) << int(Qt::KeypadModifier) << 111;
+        QTest::newRow("keypad minus") << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << 109;
+        QTest::newRow("keypad decimal point") << int(Qt::Key_Period) << int(Qt::KeypadModifier) << 110;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 13;
+        QTest::newRow("keypad Home without Num Lock") << int(Qt::Key_Home) << int(Qt::KeypadModifier) << 36;
+        QTest::newRow("digit 5") << int(Qt::Key_5) << int(Qt::NoModifier) << 53;
+        QTest::newRow("F12") << int(Qt::Key_F12) << int(Qt::NoModifier) << 123;
+    }
+
+    // Keys typed into the text box reach the host as virtual-key codes, down and up alike.
+    void keyCodes()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, code);
+        CalendarHost host;
+        QVERIFY(host.ready);
+        host.txtDate()->setFocus();
+        QSignalSpy keyDown(host.control, &Calendar::KeyDown);
+        QSignalSpy keyUp(host.control, &Calendar::KeyUp);
+        // Sent as they arrive from the keyboard, without the separate Shift key events.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        QApplication::sendEvent(host.txtDate(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers));
+        QApplication::sendEvent(host.txtDate(), &release);
+        QCOMPARE(keyDown.count(), 1);
+        QCOMPARE(int(keyDown.first().at(0).value<short>()), code);
+        QCOMPARE(int(keyUp.first().at(0).value<short>()), code);
+    }
+
+    void mouseMoveWithoutAButton()
+    {
+        CalendarHost host;
+        QVERIFY(host.ready);
+        QSignalSpy mouseMove(host.control, &Calendar::MouseMove);
+        QTest::mouseMove(host.txtDate(), QPoint(5, 5));
+        QTest::mouseMove(host.btnPopup(), QPoint(2, 2));
+        QTRY_VERIFY(mouseMove.count() >= 2);
+        for (const QList<QVariant>& raised : mouseMove)
+            QCOMPARE(raised.at(0).value<short>(), short(0));
+        // Over the drop button: X lies in the control's right part, in twips.
+        const float x = mouseMove.last().at(2).value<float>();
+        QVERIFY(x > float(Utils::PixelsToTwipsX(host.control, host.btnPopup()->x())));
+    }
+
+    // Text from an input method (as Japanese and Chinese are typed) is typing: it is taken when
+    // the focus leaves, where pasted text would not be.
+    void inputMethodTextIsTyping()
+    {
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+        CalendarHost host;
+        QVERIFY(host.ready);
+        host.control->setValue(QDate(2024, 1, 5));
+        host.txtDate()->setFocus();
+        host.txtDate()->selectAll();
+        QInputMethodEvent composing(QStringLiteral("2024/2/"), {});
+        QApplication::sendEvent(host.txtDate(), &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("2024/2/14"));
+        QApplication::sendEvent(host.txtDate(), &commit);
+        QCOMPARE(host.txtDate()->text(), QStringLiteral("2024/2/14"));
+        host.leaveControl();
+        QCOMPARE(host.control->value().toDate(), QDate(2024, 2, 14));
+        QCOMPARE(host.txtDate()->text(), QStringLiteral("2024/02/14"));
+    }
+
+    // Loading a stored control is not a change: the only notice is the font's, which the font
+    // setter always gives.
+    void loadingGivesOnlyTheFontNotice()
+    {
+        CalendarHost saved;
+        saved.control->setBackColor(0x00FFEEDD);
+        saved.control->setForeColor(0x80000012);
+        saved.control->setControlEnabled(false);
+        saved.control->setControlFont(QFont(QStringLiteral("DejaVu Serif"), 17));
+        saved.control->setBorderStyle(Calendar::tamNone);
+        saved.control->setValue(QDate(2001, 9, 17));
+        saved.control->setAppearance(Calendar::tamFlat);
+        saved.control->setNullText(QStringLiteral("(empty)"));
+        saved.control->setDateFormat(QStringLiteral("d mmmm yyyy"));
+        saved.control->setAlignment(Calendar::tamCenter);
+        saved.control->setTodayCaption(QStringLiteral("Heute"));
+        saved.control->setNoneCaption(QStringLiteral("Keins"));
+        datewell::PropertyBag bag;
+        saved.control->WriteProperties(bag);
+
+        CalendarHost loaded;
+        QSignalSpy notices(loaded.control, &Calendar::PropertyChanged);
+        loaded.control->ReadProperties(bag);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(), QStringLiteral("Font"));
+        // And everything was loaded all the same.
+        QCOMPARE(loaded.control->backColor(), 0x00FFEEDDu);
+        QVERIFY(!loaded.btnPopup()->isEnabled());
+        QCOMPARE(loaded.control->borderStyle(), Calendar::tamNone);
+        QCOMPARE(loaded.control->appearance(), Calendar::tamFlat);
+        QCOMPARE(loaded.control->todayCaption(), QStringLiteral("Heute"));
+        QCOMPARE(loaded.txtDate()->text(), QStringLiteral("17 September 2001"));
     }
 
     void persistence_data()

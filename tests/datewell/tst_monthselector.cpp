@@ -84,6 +84,11 @@ private slots:
         QTest::newRow("plain") << us << 3 << 2024 << QStringLiteral("March 2024");
         QTest::newRow("short year without padding") << us << 3 << 805 << QStringLiteral("March 805");
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << 3 << 2024 << QStringLiteral("März 2024");
+        // Languages that decline month names in dates use the nominative on its own.
+        QTest::newRow("Russian, nominative") << QLocale(QLocale::Russian, QLocale::Russia) << 9 << 2024
+                                             << QStringLiteral("сентябрь 2024");
+        QTest::newRow("Polish, nominative") << QLocale(QLocale::Polish, QLocale::Poland) << 9 << 2024
+                                            << QStringLiteral("wrzesień 2024");
     }
 
     void monthText()
@@ -94,6 +99,11 @@ private slots:
         QFETCH(QString, text);
         QLocale::setDefault(locale);
         QCOMPARE(pMonthSelector::MonthText(month, year), text);
+        // The caption shows it.
+        pMonthSelector selector;
+        selector.setCurrentMonth(short(month));
+        selector.setCurrentYear(short(year));
+        QCOMPARE(selector.findChild<QLabel*>(QStringLiteral("lblMain"))->text(), text);
     }
 
     void settingRefreshesEvenWhenUnchanged()
@@ -156,11 +166,15 @@ private slots:
                               QStringLiteral("4,2024")}));
         QCOMPARE(f.list()->findChild<QLabel*>(QStringLiteral("lblMonth0"))->text(), QStringLiteral("October 2023"));
         QCOMPARE(f.list()->findChild<QLabel*>(QStringLiteral("lblMonth6"))->text(), QStringLiteral("April 2024"));
-        // Centred on the selector, with the middle row over the caption.
-        const QPoint listCentre = f.list()->geometry().center();
-        const QPoint selectorCentre = QRect(f.selector.mapToGlobal(QPoint(0, 0)), f.selector.size()).center();
-        QVERIFY(qAbs(listCentre.x() - selectorCentre.x()) <= 1);
-        QVERIFY(qAbs(listCentre.y() - selectorCentre.y()) <= 1);
+        // Centred on the selector, with the middle row over the caption. Compared as doubled
+        // coordinates, so that a centre between two pixels counts: the list is as wide as the
+        // selector and must stand exactly over it; vertically only an odd difference in height
+        // may leave half a pixel.
+        const QRect list = f.list()->geometry();
+        const QRect selector(f.selector.mapToGlobal(QPoint(0, 0)), f.selector.size());
+        QCOMPARE(list.width(), selector.width());
+        QCOMPARE(2 * list.x() + list.width(), 2 * selector.x() + selector.width());
+        QVERIFY(qAbs((2 * list.y() + list.height()) - (2 * selector.y() + selector.height())) <= 1);
         // The list captures the pointer: it is the pop-up every mouse event goes to.
         QCOMPARE(QApplication::activePopupWidget(), f.list());
     }

@@ -39,6 +39,8 @@ private:
     {
         host.txtDate()->setFocus();
         QTest::keyClick(host.txtDate(), Qt::Key_F4);
+        // The window system's activation of the panel arrives, as it does before the user's next move.
+        QCoreApplication::processEvents();
     }
     static pMonthSelector* selector(CalendarHost& host)
     {
@@ -328,10 +330,64 @@ private slots:
         QVERIFY(host.picPopup()->isVisible());
         QCOMPARE(click.count(), 1);
         QCOMPARE(click.first().first().value<short>(), short(0));
-        // While the panel is open a press on the button closes it and does not open it again.
-        QTest::mousePress(host.btnPopup(), Qt::LeftButton);
+        QTest::mouseRelease(host.btnPopup(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(host.control->isPopupOpen());
+        // While the panel is open a press on the button closes it and does not open it again;
+        // the host hears of it as of any press on the button.
+        QSignalSpy mouseDown(host.control, &Calendar::MouseDown);
+        QSignalSpy mouseUp(host.control, &Calendar::MouseUp);
+        host.pressOver(host.btnPopup());
         QVERIFY(!host.control->isPopupOpen());
         QVERIFY(!host.picPopup()->isVisible());
+        QTRY_COMPARE(mouseDown.count(), 1);
+        QCOMPARE(mouseDown.first().at(0).value<short>(), short(1));
+        QCOMPARE(click.count(), 2);
+        QCOMPARE(click.last().first().value<short>(), short(0));
+        host.releaseOver(host.btnPopup());
+        QTRY_COMPARE(mouseUp.count(), 1);
+        QVERIFY(!host.control->isPopupOpen());
+        QCOMPARE(mouseDown.count(), 1);
+        QCOMPARE(QApplication::focusWidget(), host.txtDate());
+    }
+
+    // A press on the text box while the panel is open closes it and is the text box's press.
+    void textBoxPressedWhileOpen()
+    {
+        CalendarHost host;
+        QVERIFY(host.ready);
+        host.control->setValue(QDate(2024, 3, 1));
+        open(host);
+        QSignalSpy mouseDown(host.control, &Calendar::MouseDown);
+        QSignalSpy click(host.control, &Calendar::Click);
+        host.pressOver(host.txtDate());
+        QVERIFY(!host.control->isPopupOpen());
+        QTRY_COMPARE(mouseDown.count(), 1);
+        host.releaseOver(host.txtDate());
+        QTRY_COMPARE(click.count(), 1);
+        QCOMPARE(click.first().first().value<short>(), short(1));
+        QCOMPARE(host.control->value().toDate(), QDate(2024, 3, 1));
+    }
+
+    // A click on another field of the form closes the panel and reaches that field.
+    void otherFieldPressedWhileOpen()
+    {
+        CalendarHost host;
+        QVERIFY(host.ready);
+        host.control->setValue(QDate(2024, 3, 1));
+        host.typeText(QStringLiteral("3/9/2024"));
+        open(host);
+        QVERIFY(host.control->isPopupOpen());
+        // The panel drops over the field's left part; the click goes beside it.
+        host.window.resize(host.picPopup()->width() * 3, host.window.height());
+        const QPoint beside(host.other->width() - 5, 5);
+        QVERIFY(!host.picPopup()->frameGeometry().contains(host.other->mapToGlobal(beside)));
+        host.pressOver(host.other, beside);
+        QVERIFY(!host.control->isPopupOpen());
+        QTRY_COMPARE(QApplication::focusWidget(), host.other);
+        host.releaseOver(host.other, beside);
+        // The focus left the control: the typed date that the panel took stays.
+        QCOMPARE(host.control->value().toDate(), QDate(2024, 3, 9));
     }
 
     void openingTakesTypedDate()

@@ -108,30 +108,69 @@ private slots:
 
     void parseDate_data()
     {
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("short date") << QStringLiteral("9/17/2001") << QDateTime(QDate(2001, 9, 17), QTime(0, 0));
-        QTest::newRow("surrounding spaces") << QStringLiteral("  1/5/2024 ") << QDateTime(QDate(2024, 1, 5), QTime(0, 0));
-        QTest::newRow("two-digit year this century") << QStringLiteral("1/5/24")
-                                                     << QDateTime(QDate(2024, 1, 5), QTime(0, 0));
-        QTest::newRow("two-digit year last century") << QStringLiteral("1/5/45")
-                                                     << QDateTime(QDate(1945, 1, 5), QTime(0, 0));
-        QTest::newRow("with time") << QStringLiteral("3/5/2024 9:07:03 AM")
-                                   << QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3));
-        QTest::newRow("ISO") << QStringLiteral("2024-03-05") << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
-        QTest::newRow("30 February") << QStringLiteral("2/30/2024") << QDateTime();
-        QTest::newRow("29 February of a common year") << QStringLiteral("2/29/2023") << QDateTime();
-        QTest::newRow("month 13") << QStringLiteral("13/1/2024") << QDateTime();
-        QTest::newRow("a number") << QStringLiteral("45000") << QDateTime();
-        QTest::newRow("words") << QStringLiteral("None") << QDateTime();
-        QTest::newRow("empty") << QString() << QDateTime();
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale de(QLocale::German, QLocale::Germany);
+        const QLocale ja(QLocale::Japanese, QLocale::Japan);
+        const QLocale ko(QLocale::Korean, QLocale::SouthKorea);
+        const QLocale ar(QLocale::Arabic, QLocale::Egypt);
+        const auto day = [](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); };
+        const QDateTime none;
+        QTest::newRow("en_US short date") << us << QStringLiteral("9/17/2001") << day(2001, 9, 17);
+        QTest::newRow("en_US surrounding spaces") << us << QStringLiteral("  1/5/2024 ") << day(2024, 1, 5);
+        QTest::newRow("en_US two-digit year this century") << us << QStringLiteral("1/5/24") << day(2024, 1, 5);
+        QTest::newRow("en_US two-digit year 29") << us << QStringLiteral("1/5/29") << day(2029, 1, 5);
+        QTest::newRow("en_US two-digit year 30") << us << QStringLiteral("1/5/30") << day(1930, 1, 5);
+        QTest::newRow("en_US one-digit year") << us << QStringLiteral("1/5/7") << day(2007, 1, 5);
+        QTest::newRow("en_US three-digit year 100") << us << QStringLiteral("1/1/100") << day(100, 1, 1);
+        QTest::newRow("en_US padded year 0100") << us << QStringLiteral("1/1/0100") << day(100, 1, 1);
+        QTest::newRow("en_US dashes in the locale's order") << us << QStringLiteral("12-31-2024") << day(2024, 12, 31);
+        QTest::newRow("en_US with time") << us << QStringLiteral("3/5/2024 9:07:03 AM")
+                                         << QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3));
+        QTest::newRow("en_US with afternoon time, no seconds") << us << QStringLiteral("3/5/2024 12:30 pm")
+                                                               << QDateTime(QDate(2024, 3, 5), QTime(12, 30));
+        QTest::newRow("en_US long date") << us << QStringLiteral("Tuesday, March 5, 2024") << day(2024, 3, 5);
+        QTest::newRow("ISO") << us << QStringLiteral("2024-03-05") << day(2024, 3, 5);
+        QTest::newRow("ISO with time") << us << QStringLiteral("2024-03-05T10:20:30")
+                                       << QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30));
+        QTest::newRow("de_DE single digits") << de << QStringLiteral("7.9.2001") << day(2001, 9, 7);
+        QTest::newRow("de_DE leap day") << de << QStringLiteral("29.2.2024") << day(2024, 2, 29);
+        QTest::newRow("de_DE padded, two-digit year") << de << QStringLiteral("07.09.01") << day(2001, 9, 7);
+        QTest::newRow("de_DE trailing dot") << de << QStringLiteral("7.9.2001.") << day(2001, 9, 7);
+        QTest::newRow("de_DE slashes in the locale's order") << de << QStringLiteral("7/9/2001") << day(2001, 9, 7);
+        QTest::newRow("de_DE with time") << de << QStringLiteral("7.9.2001 17:45") << QDateTime(QDate(2001, 9, 7), QTime(17, 45));
+        QTest::newRow("ja_JP single digits") << ja << QStringLiteral("2001/9/7") << day(2001, 9, 7);
+        QTest::newRow("ja_JP padded") << ja << QStringLiteral("2001/09/07") << day(2001, 9, 7);
+        QTest::newRow("ja_JP long date") << ja << QStringLiteral("2001年9月7日金曜日") << day(2001, 9, 7);
+        QTest::newRow("ko_KR spaced with trailing dot") << ko << QStringLiteral("24. 3. 5.") << day(2024, 3, 5);
+        QTest::newRow("ar_EG with direction marks and Arabic digits")
+            << ar << QStringLiteral("\u0667\u200F/\u0669\u200F/\u0662\u0660\u0660\u0661") << day(2001, 9, 7);
+
+        QTest::newRow("en_US 30 February") << us << QStringLiteral("2/30/2024") << none;
+        QTest::newRow("en_US 29 February of a common year") << us << QStringLiteral("2/29/2023") << none;
+        QTest::newRow("en_US month 13") << us << QStringLiteral("13/1/2024") << none;
+        QTest::newRow("de_DE month first is not German") << de << QStringLiteral("9.17.2001") << none;
+        QTest::newRow("ja_JP day first is not Japanese") << ja << QStringLiteral("7/9/2001") << none;
+        QTest::newRow("mixed separators") << us << QStringLiteral("1/5-2024") << none;
+        QTest::newRow("three-digit day") << us << QStringLiteral("1/005/2024") << none;
+        QTest::newRow("five-digit year") << us << QStringLiteral("1/5/20245") << none;
+        QTest::newRow("year 99 written out is before year 100") << us << QStringLiteral("1/1/099") << none;
+        QTest::newRow("day and month only") << us << QStringLiteral("1/5") << none;
+        QTest::newRow("trailing words") << us << QStringLiteral("1/5/2024 soon") << none;
+        QTest::newRow("hour 25") << us << QStringLiteral("1/5/2024 25:00") << none;
+        QTest::newRow("a number") << us << QStringLiteral("45000") << none;
+        QTest::newRow("words") << us << QStringLiteral("None") << none;
+        QTest::newRow("empty") << us << QString() << none;
     }
 
     void parseDate()
     {
+        QFETCH(QLocale, locale);
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
-        const auto parsed = Utils::ParseDate(text);
+        const auto parsed = Utils::ParseDate(text, locale);
         QCOMPARE(parsed.has_value(), expected.isValid());
         if (parsed) {
             QCOMPARE(parsed->date(), expected.date());
@@ -139,12 +178,28 @@ private slots:
         }
     }
 
+    void formattedDatesParseBack_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("ja_JP") << QLocale(QLocale::Japanese, QLocale::Japan);
+        QTest::newRow("ko_KR") << QLocale(QLocale::Korean, QLocale::SouthKorea);
+        QTest::newRow("ru_RU") << QLocale(QLocale::Russian, QLocale::Russia);
+    }
+
+    // What the control shows, it reads back: with and without a time of day.
     void formattedDatesParseBack()
     {
-        const QDateTime value(QDate(2031, 11, 30), QTime(17, 45, 12));
-        const auto parsed = Utils::ParseDate(Utils::FormatDate(value, QString()));
-        QVERIFY(parsed.has_value());
-        QCOMPARE(*parsed, value);
+        QFETCH(QLocale, locale);
+        for (const QTime& time : {QTime(17, 45, 12), QTime(0, 0)}) {
+            const QDateTime value(QDate(2031, 11, 30), time);
+            const QString shown = Utils::FormatDate(value, QString(), locale);
+            const auto parsed = Utils::ParseDate(shown, locale);
+            QVERIFY2(parsed.has_value(), qPrintable(shown));
+            QCOMPARE(parsed->date(), value.date());
+            QCOMPARE(parsed->time(), value.time());
+        }
     }
 
     void placePopup_data()

@@ -520,34 +520,6 @@ private slots:
         QTRY_VERIFY(about.isNull());
     }
 
-    void exportCommandsSayTheyAreNotInThisVersion_data()
-    {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("feature");
-        QTest::newRow("Save Copy As") << "mnuSaveCopy" << "Copying your lessons";
-        QTest::newRow("Email Week") << "mnuSend" << "E-mailing a week";
-        QTest::newRow("View Word") << "mnuWord" << "Viewing a week as a document";
-        QTest::newRow("View Word File") << "cmdWord" << "Viewing a week as a document";
-        QTest::newRow("Submit Lesson Plan") << "cmdSubmit" << "Submitting a lesson plan";
-    }
-
-    void exportCommandsSayTheyAreNotInThisVersion()
-    {
-        QFETCH(QString, command);
-        QFETCH(QString, feature);
-        TestEnvironment env;
-        frmMain window;
-        window.WeekOpened(QStringLiteral("9-17-2001"));
-        if (auto* action = window.findChild<QAction*>(command))
-            action->trigger();
-        else
-            QTest::mouseClick(window.findChild<QAbstractButton*>(command), Qt::LeftButton);
-        QCOMPARE(env.messages().records().size(), 1);
-        QCOMPARE(env.messages().records()[0].text, feature + QStringLiteral(" is not available in this version of Plandeck."));
-        QCOMPARE(env.messages().records()[0].style, int(platform::vbInformation));
-        QVERIFY(QDir(env.folder()).entryList(QDir::Files).isEmpty());
-    }
-
     void firstStartRegistersTheShippedComponents()
     {
         TestEnvironment env;

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <sqlite3.h>
 
 using namespace platform;
 
@@ -340,7 +341,7 @@ private slots:
         QVERIFY2(cell("A6").startsWith(QStringLiteral("A6\tMon\t")) &&
                      cell("A6").contains(QStringLiteral("fill=FFFFCC")),
                  qPrintable(cell("A6")));
-        // Teacher details by position, font size 8.
+        // Teacher details, font size 8.
         QVERIFY2(cell("B1").startsWith(QStringLiteral("B1\tAnn Smith\tfont=Arial,8")),
                  qPrintable(cell("B1")));
         QVERIFY2(cell("B2").startsWith(QStringLiteral("B2\tHill School\tfont=Arial,8")),
@@ -382,6 +383,9 @@ private slots:
             << QString(20, u'x') + QStringLiteral("\r\n") + QString(20, u'x') << QStringLiteral("14.70");
         QTest::newRow("second line longest")
             << QStringLiteral("ab\r\n") + QString(30, u'x') << QStringLiteral("21.00");
+        QTest::newRow("364, the widest that fits") << QString(364, u'x') << QStringLiteral("254.80");
+        QTest::newRow("365, clamped") << QString(365, u'x') << QStringLiteral("255.00");
+        QTest::newRow("thousands, clamped") << QString(5000, u'x') << QStringLiteral("255.00");
     }
 
     void columnWidthCountsTheLongestLine()
@@ -403,6 +407,33 @@ private slots:
         QCOMPARE(Boxes(env), QStringList());
         QCOMPARE(XlsColumnWidths(XlsReadBack(LessonsPath(env), true), kWeek).value(QStringLiteral("B")),
                  width);
+    }
+
+    // The teacher details land in B1 to B3 by field name, whatever the order of the table's columns.
+    void teacherDetailsAreTakenByName()
+    {
+        TestEnvironment env;
+        Prepare(env);
+        AddWeeks(env, {kWeek});
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(env.path(QStringLiteral("Classes.mdb")).toUtf8().constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(
+            db,
+            "DROP TABLE Teacher;"
+            "CREATE TABLE Teacher (grade TEXT, smtp_host TEXT, school_name TEXT, teacher_email TEXT, "
+            "teacher_name TEXT);"
+            "INSERT INTO Teacher VALUES ('Grade 3', 'mail.example', 'Hill School', 'ann@example', 'Ann "
+            "Smith');",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+
+        RecordingMainWindow main(kWeek);
+        QVERIFY(ExcelFunctions::SaveExcel(ThreeClassWeek(), QStringLiteral("lessons.xls"), false, main));
+        const QStringList dump = XlsReadBack(LessonsPath(env));
+        QCOMPARE(XlsCellLine(dump, kWeek, QStringLiteral("B1")), QStringLiteral("B1\tAnn Smith"));
+        QCOMPARE(XlsCellLine(dump, kWeek, QStringLiteral("B2")), QStringLiteral("B2\tHill School"));
+        QCOMPARE(XlsCellLine(dump, kWeek, QStringLiteral("B3")), QStringLiteral("B3\tGrade 3"));
     }
 
     void saveKeepsTheOtherWeeks()
@@ -559,6 +590,69 @@ private slots:
         QCOMPARE(FileBytes(LessonsPath(env)) != before, written);
     }
 
+    // Another spreadsheet program's lock file beside the workbook makes every change ask first.
+    void everyChangeAsksWhenAnotherProgramHasTheWorkbookOpen_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("changed");
+        for (const int answer : {int(vbNo), int(vbYes)}) {
+            const bool yes = answer == vbYes;
+            QTest::addRow("add, %s", yes ? "yes" : "no")
+                << QStringLiteral("add") << QStringLiteral("Add Week")
+                << QStringLiteral("Add the week \"10-8-2001\" anyway?") << answer << yes;
+            QTest::addRow("delete, %s", yes ? "yes" : "no")
+                << QStringLiteral("delete") << QStringLiteral("Delete Week")
+                << QStringLiteral("Delete the week \"%1\" anyway?").arg(kWeek) << answer << yes;
+            QTest::addRow("copy, %s", yes ? "yes" : "no")
+                << QStringLiteral("copy") << QStringLiteral("Plandeck") << QStringLiteral("Copy it anyway?")
+                << answer << yes;
+        }
+    }
+
+    void everyChangeAsksWhenAnotherProgramHasTheWorkbookOpen()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, title);
+        QFETCH(QString, question);
+        QFETCH(int, answer);
+        QFETCH(bool, changed);
+        TestEnvironment env;
+        Prepare(env);
+        AddWeeks(env, {kWeek, kOtherWeek});
+        QFile lock(env.path(QStringLiteral(".~lock.Lessons.xls#")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        const QByteArray before = FileBytes(LessonsPath(env));
+        QTemporaryDir target;
+        const QString copy = target.filePath(QStringLiteral("MyLessons.xls"));
+
+        env.messages().script({answer});
+        RecordingCopyDialog dialog;
+        if (operation == QStringLiteral("add"))
+            ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), QStringLiteral("10-8-2001"));
+        else if (operation == QStringLiteral("delete"))
+            ExcelFunctions::DeleteSheet(kWeek, QStringLiteral("lessons.xls"));
+        else
+            ExcelFunctions::CopyAs(target.path(), QStringLiteral("MyLessons.xls"),
+                                   QStringLiteral("lessons.xls"), dialog);
+
+        QVERIFY(!env.messages().records().isEmpty());
+        const MsgBoxSink::Record asked = env.messages().records().first();
+        QCOMPARE(asked.title, title);
+        QCOMPARE(asked.style, int(vbYesNo | vbExclamation));
+        QVERIFY2(asked.text.startsWith(QStringLiteral("Lessons.xls is open in another program.")) &&
+                     asked.text.endsWith(question),
+                 qPrintable(asked.text));
+        QCOMPARE(env.messages().records().size(), changed ? 2 : 1);
+        if (operation == QStringLiteral("copy"))
+            QCOMPARE(QFile::exists(copy), changed);
+        else
+            QCOMPARE(FileBytes(LessonsPath(env)) != before, changed);
+    }
+
     // ---- OpenExcel
 
     void openExcelSavesThenHandsTheWorkbookOver()
@@ -629,11 +723,73 @@ private slots:
         Prepare(env);
         AddWeeks(env, {kWeek, kOtherWeek});
         const QByteArray before = FileBytes(LessonsPath(env));
-        ExcelFunctions::DeleteSheet(QStringLiteral("1-1-1999"), QStringLiteral("lessons.xls"));
+        QCOMPARE(ExcelFunctions::DeleteSheet(QStringLiteral("1-1-1999"), QStringLiteral("lessons.xls")),
+                 ExcelFunctions::DeleteOutcome::WeekMissing);
         QCOMPARE(Boxes(env),
-                 QStringList{Box(QStringLiteral("ExcelFunctions.DeleteSheet"), vbCritical,
-                                 QStringLiteral("The week \"1-1-1999\" is not in Lessons.xls."))});
+                 QStringList{Box(QStringLiteral("Delete Week"), vbExclamation,
+                                 QStringLiteral("The week \"1-1-1999\" is no longer in Lessons.xls."))});
         QCOMPARE(FileBytes(LessonsPath(env)), before);
+    }
+
+    // The dialog's list was made before the workbook changed (in another dialog or another
+    // Plandeck): only a week that is there is deleted, and the file only with its last week.
+    void staleDeleteListDeletesOnlyWhatIsThere_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("changeElsewhere");
+        QTest::addColumn<QStringList>("remaining"); // empty: the file is gone
+        QTest::addColumn<QStringList>("listAfter"); // empty: the dialog closed
+        QTest::newRow("picked week already deleted, one other left")
+            << QStringList{kWeek, kOtherWeek} << QStringLiteral("delete") << QStringList{kOtherWeek}
+            << QStringList{kOtherWeek};
+        QTest::newRow("a week added since the list was made")
+            << QStringList{kWeek} << QStringLiteral("add") << QStringList{kOtherWeek} << QStringList();
+        QTest::newRow("nothing changed, the last week goes with the file")
+            << QStringList{kWeek} << QString() << QStringList() << QStringList();
+    }
+
+    void staleDeleteListDeletesOnlyWhatIsThere()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(QString, changeElsewhere);
+        QFETCH(QStringList, remaining);
+        QFETCH(QStringList, listAfter);
+        TestEnvironment env;
+        Prepare(env);
+        AddWeeks(env, listed);
+        RecordingMainWindow main;
+        QPointer<frmDelete> dialog = new frmDelete(main);
+        QCOMPARE(dialog->cmbWeeks->count(), listed.size());
+        if (changeElsewhere == QStringLiteral("delete"))
+            QCOMPARE(ExcelFunctions::DeleteSheet(kWeek, QStringLiteral("lessons.xls")),
+                     ExcelFunctions::DeleteOutcome::SheetDeleted);
+        else if (changeElsewhere == QStringLiteral("add"))
+            ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), kOtherWeek);
+        env.messages().clear();
+
+        dialog->cmbWeeks->setCurrentText(kWeek);
+        env.messages().script({vbOK});
+        QTest::mouseClick(dialog->cmdDelete, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(QFile::exists(LessonsPath(env)), !remaining.isEmpty());
+        if (!remaining.isEmpty())
+            QCOMPARE(XlsSheetNames(XlsReadBack(LessonsPath(env))), remaining);
+        const bool missing = !listAfter.isEmpty();
+        QCOMPARE(Boxes(env).last(),
+                 missing ? Box(QStringLiteral("Delete Week"), vbExclamation,
+                               QStringLiteral("The week \"%1\" is no longer in Lessons.xls.").arg(kWeek))
+                         : Box(QStringLiteral("Plandeck"), vbOKOnly, kWeek + QStringLiteral(" deleted.")));
+        // The commands that need the workbook go dark only with the file.
+        QCOMPARE(main.commands.isEmpty(), !remaining.isEmpty());
+        QCOMPARE(dialog.isNull(), !missing);
+        if (missing) {
+            QStringList shown;
+            for (int i = 0; i < dialog->cmbWeeks->count(); ++i)
+                shown << dialog->cmbWeeks->itemText(i);
+            QCOMPARE(shown, listAfter);
+            delete dialog;
+        }
     }
 
     void deleteDialogListsWeeksInWorkbookOrder()

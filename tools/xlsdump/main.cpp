@@ -1,6 +1,8 @@
-// xlsdump FILE | xlsdump --formats FILE | xlsdump --rewrite IN OUT
-// Prints a workbook the way the BIFF8 engine reads it (see storage/xls/WorkbookDump.h), or reads IN
-// and writes it again as OUT. An unreadable file gives one line on stderr and exit status 1.
+// xlsdump FILE | xlsdump --formats FILE | xlsdump --rewrite IN OUT | xlsdump --set SHEET CELL TEXT IN OUT
+// Prints a workbook the way the BIFF8 engine reads it (see storage/xls/WorkbookDump.h); --rewrite
+// reads IN and saves it as OUT the way a save does, changing nothing; --set does the same after
+// writing TEXT into one cell the way a week save writes a lesson cell ("\n" in TEXT is a line
+// break). An unreadable file or a refused save gives one line on stderr and exit status 1.
 
 #include "storage/xls/WorkbookDump.h"
 #include "storage/xls/XlsFile.h"
@@ -13,8 +15,27 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: xlsdump [--formats] FILE | xlsdump --rewrite IN OUT\n", stderr);
+    std::fputs("usage: xlsdump [--formats] FILE | xlsdump --rewrite IN OUT | "
+               "xlsdump --set SHEET CELL TEXT IN OUT\n",
+               stderr);
     return 2;
+}
+
+int setCell(const QStringList& args)
+{
+    xls::Workbook workbook = xls::ReadWorkbook(args[4]);
+    const int sheet = workbook.indexOf(args[1]);
+    if (sheet < 0)
+        throw xls::XlsError(QStringLiteral("The workbook has no sheet \"%1\".").arg(args[1]));
+    int row = 0;
+    int col = 0;
+    if (!xls::ParseCellAddress(args[2], &row, &col) || row > 65535 || col > 255)
+        throw xls::XlsError(QStringLiteral("\"%1\" is not a cell address.").arg(args[2]));
+    QString text = args[3];
+    text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    xls::SetLessonText(workbook.sheets[sheet], row, col, text);
+    xls::WriteWorkbook(workbook, args[5]);
+    return 0;
 }
 
 } // namespace
@@ -28,6 +49,8 @@ int main(int argc, char** argv)
             xls::WriteWorkbook(xls::ReadWorkbook(args[1]), args[2]);
             return 0;
         }
+        if (args.size() == 6 && args[0] == QLatin1String("--set"))
+            return setCell(args);
         bool formats = false;
         QString path;
         if (args.size() == 2 && args[0] == QLatin1String("--formats")) {

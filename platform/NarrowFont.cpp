@@ -1,4 +1,4 @@
-#include "app/NarrowFont.h"
+#include "platform/NarrowFont.h"
 
 #include <QStringList>
 

@@ -1,0 +1,20 @@
+// Loaded into Plandeck as a Qt generic plugin (QT_QPA_GENERIC_PLUGINS=plandeckdriver with this
+// folder's parent on QT_PLUGIN_PATH), so the installed executable runs unchanged.
+#include "Driver.h"
+
+#include <QGenericPlugin>
+
+class DriverPlugin : public QGenericPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "driver.json")
+
+public:
+    // QT_QPA_GENERIC_PLUGINS=plandeckdriver:quit passes "quit" as the specification.
+    QObject* create(const QString& key, const QString& specification) override
+    {
+        return key == QLatin1String("plandeckdriver") ? new Driver(specification) : nullptr;
+    }
+};
+
+#include "DriverPlugin.moc"
