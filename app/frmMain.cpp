@@ -558,11 +558,12 @@ void frmMain::mnuSaveCopy_Click()
         progress->show();
         return progress;
     };
-    (new frmCopy(*this, *MSFlexGrid1, showCopying))->show();
+    ShowDialog(QStringLiteral("frmCopy"), [this, showCopying] { return new frmCopy(*this, *MSFlexGrid1, showCopying); });
 }
 void frmMain::mnuSend_Click()
 {
-    (new frmSendMail(*this, *MSFlexGrid1, [] { return new frmSplash; }))->show();
+    ShowDialog(QStringLiteral("frmSendMail"),
+               [this] { return new frmSendMail(*this, *MSFlexGrid1, [] { return new frmSplash; }); });
 }
 void frmMain::mnuExcel_Click()
 {
@@ -576,9 +577,11 @@ void frmMain::mnuExcel_Click()
 // Builds the open week's document and hands it to the desktop's word processor.
 void frmMain::mnuWord_Click()
 {
-    const QString week = lbFlexTitle->text();
-    ShowBuildWindowWhile([this, week] {
-        WordFunctions::OpenWord(*MSFlexGrid1, week, u'~' + week + QStringLiteral(".doc"));
+    RunCommand({QStringLiteral("mnuWord"), QStringLiteral("cmdWord")}, [this] {
+        FlexFunctions::CommitEdit(*MSFlexGrid1, *txtEdit);
+        const WeekCopy week(*MSFlexGrid1, *this);
+        const QString name = week.OpenWeekName();
+        ShowBuildWindowWhile([&week, &name] { WordFunctions::OpenWord(week, name, u'~' + name + QStringLiteral(".doc")); });
     });
 }
 void frmMain::mnuDelete_Click()
@@ -636,6 +639,6 @@ void frmMain::mnuAbout_Click()
 }
 void frmMain::cmdSubmit_Click()
 {
-    SubmitLessonPlan(*this);
+    RunCommand({QStringLiteral("cmdSubmit")}, [this] { SubmitLessonPlan(*this); });
 }
 

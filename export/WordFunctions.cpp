@@ -9,8 +9,6 @@
 #include "storage/dao/Dao.h"
 
 #include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -144,27 +142,6 @@ private:
     std::shared_ptr<doc::Application> m_word;
     bool m_attached = false;
     doc::Document* m_document = nullptr;
-};
-
-// Shows the default pointer over a failure message while the caller's hourglass stays on.
-class DefaultPointer
-{
-public:
-    DefaultPointer() : m_gui(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_gui)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    }
-    ~DefaultPointer()
-    {
-        if (m_gui)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    DefaultPointer(const DefaultPointer&) = delete;
-    DefaultPointer& operator=(const DefaultPointer&) = delete;
-
-private:
-    bool m_gui;
 };
 
 } // namespace
@@ -324,7 +301,6 @@ void OpenWord(const WeekGridAccess& grid, const QString& weekName, const QString
     } catch (const doc::Error& error) {
         if (word)
             word->Quit();
-        DefaultPointer pointer;
         MsgBox(error.description(), vbCritical, QStringLiteral("WordFunctions.OpenWord"));
     }
 }
