@@ -132,7 +132,8 @@ signals:
     // virtual-key codes (Escape 27, Enter 13, F4 115, arrows 37 to 40, "-" 189, "." 190, "/" 191,
     // keypad digits 96 to 105; the full map is in VirtualKeys.h); Shift is 1 Shift, 2 Ctrl, 4 Alt;
     // Button is 1 left, 2 right, 4 middle, 0 for a move without a button; X and Y are in twips.
-    // A handler may delete the control.
+    // A handler may delete the control, except one of Change, which the text box raises from the
+    // middle of its own editing: delete the control later (deleteLater) from there.
     void AfterUpdate();
     void Change();
     void Click(short Area);

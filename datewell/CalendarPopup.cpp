@@ -8,6 +8,7 @@
 #include "datewell/VirtualKeys.h"
 #include "datewell/pMonthSelector.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,7 +227,6 @@ void CalendarPrivate::FillMonth(int month, int year)
         const int border = date == today ? 1 : 0;
 
         cell->setText(QString::number(date.day()));
-        cell->setAccessibleName(QLocale().toString(date, QLocale::LongFormat));
         cell->setProperty("date", date);
         cell->setProperty("selected", date == highlighted);
         cell->setProperty("backColor", back);
@@ -237,6 +237,11 @@ void CalendarPrivate::FillMonth(int month, int year)
         palette.setColor(QPalette::WindowText, Utils::OleColorToColor(fore));
         cell->setPalette(palette);
         cell->setFrameStyle(border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+        // Its accessible name is its full date, made only when asked for.
+        if (QAccessible::isActive()) {
+            QAccessibleEvent renamed(cell, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
+        }
     }
     announceSelectedDay();
 }

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QLocale>
 
 namespace {
 
@@ -23,6 +24,14 @@ public:
     explicit DayCellAccessible(DayCell* cell) : QAccessibleWidget(cell, QAccessible::Cell) {}
 
     DayCell* cell() const { return static_cast<DayCell*>(widget()); }
+
+    // The full date in the user's locale ("Friday, March 1, 2024"), not the bare day number.
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QLocale().toString(cell()->date(), QLocale::LongFormat);
+        return QAccessibleWidget::text(t);
+    }
 
     QAccessible::State state() const override
     {
