@@ -555,7 +555,8 @@ void frmMain::mnuSaveCopy_Click()
         progress->show();
         return progress;
     };
-    (new frmCopy(*this, *MSFlexGrid1, showCopying))->show();
+    ShowDialog(QStringLiteral("frmCopy"),
+               [this, showCopying] { return new frmCopy(*this, *MSFlexGrid1, showCopying); });
 }
 void frmMain::mnuSend_Click()
 {
@@ -571,9 +572,12 @@ void frmMain::mnuExcel_Click()
 // Builds the open week's document and hands it to the desktop's word processor.
 void frmMain::mnuWord_Click()
 {
-    const QString week = lbFlexTitle->text();
-    ShowBuildWindowWhile([this, week] {
-        WordFunctions::OpenWord(*MSFlexGrid1, week, u'~' + week + QStringLiteral(".doc"));
+    // The build lets window messages run; the command stays off until it is done.
+    RunCommand({QStringLiteral("mnuWord"), QStringLiteral("cmdWord")}, [this] {
+        const QString week = lbFlexTitle->text();
+        ShowBuildWindowWhile([this, week] {
+            WordFunctions::OpenWord(*MSFlexGrid1, week, u'~' + week + QStringLiteral(".doc"));
+        });
     });
 }
 void frmMain::mnuDelete_Click()
