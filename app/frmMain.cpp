@@ -558,7 +558,8 @@ void frmMain::mnuSaveCopy_Click()
         progress->show();
         return progress;
     };
-    ShowDialog(QStringLiteral("frmCopy"), [this, showCopying] { return new frmCopy(*this, *MSFlexGrid1, showCopying); });
+    ShowDialog(QStringLiteral("frmCopy"),
+               [this, showCopying] { return new frmCopy(*this, *MSFlexGrid1, showCopying); });
 }
 void frmMain::mnuSend_Click()
 {

@@ -67,9 +67,11 @@ private slots:
         OpenWeekWithLesson(window, QStringLiteral("Seen in the document"));
         QStringList opened;
         bool buildWindowShown = false;
+        bool commandsOffMeanwhile = false;
         platform::SetShellOpenHandler([&](const QUrl& url) {
             opened << url.toLocalFile();
             buildWindowShown = ShownWindow<frmBuild>() != nullptr;
+            commandsOffMeanwhile = !window.mnuWord->isEnabled() && !window.cmdWord->isEnabled();
             return true;
         });
         if (auto* action = window.findChild<QAction*>(command))
@@ -80,6 +82,8 @@ private slots:
         const QString document = env.path(u'~' + kWeek + QStringLiteral(".doc"));
         QCOMPARE(opened, QStringList{document});
         QVERIFY(buildWindowShown);
+        QVERIFY(commandsOffMeanwhile);
+        QVERIFY(window.mnuWord->isEnabled() && window.cmdWord->isEnabled());
         QVERIFY(FileBytes(document).contains("Seen in the document"));
         QVERIFY(env.messages().records().isEmpty());
         QVERIFY(!ShownWindow<frmBuild>());
@@ -97,6 +101,12 @@ private slots:
         window.mnuSaveCopy->trigger();
         QPointer<frmCopy> copy = ShownWindow<frmCopy>();
         QVERIFY(copy);
+        // A second Save Copy As... brings the same dialog forward.
+        window.mnuSaveCopy->trigger();
+        int shown = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            shown += qobject_cast<frmCopy*>(top) && top->isVisible();
+        QCOMPARE(shown, 1);
         QCOMPARE(copy->txtWordFileName->text(), kWeek + QStringLiteral(".doc"));
         QVERIFY(!copy->lblWarning->isVisible());
 
