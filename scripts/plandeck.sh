@@ -18,6 +18,7 @@ PACKAGES=(
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
   librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
   python3-aiosmtpd
+  poppler-utils fonts-wqy-zenhei
 )
 
 as_root() {
