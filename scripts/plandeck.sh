@@ -9,7 +9,7 @@ ROOT=$PWD
 MODE=${1:-}
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev
   libgsf-1-dev libsqlite3-dev libbenchmark-dev
   libcurl4-openssl-dev
@@ -39,7 +39,10 @@ install_missing() {
 
 build() {
   local dir=$1; shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+  # ccache lets the second build and later runs reuse objects; paths are taken relative to the
+  # checkout so that another clone of the same sources hits the same cache entries.
+  export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@"
   cmake --build "$dir" --parallel "$(nproc)"
 }
 

@@ -150,7 +150,8 @@ void TestFtp::wrongPasswordRaisesWithTheServersReply()
     QVERIFY(!client.Connected());
     QCOMPARE(client.Host(), m_server.host());
     QCOMPARE(client.Password(), wrong);
-    QVERIFY(m_server.events().contains(QStringLiteral("login-failed teacher")));
+    // The server logs the refusal after it has replied: wait for it rather than race it.
+    QTRY_VERIFY(m_server.events().contains(QStringLiteral("login-failed teacher")));
 }
 
 void TestFtp::unreachableOrMalformedHost_data()
