@@ -27,10 +27,11 @@ const QStringList kDayNames = {QStringLiteral("Mon"), QStringLiteral("Tues"), QS
 
 // Every command that needs an open week.
 const QStringList kWeekCommands = {
-    QStringLiteral("mnuSave"),  QStringLiteral("mnuSend"),       QStringLiteral("mnuExcel"),
-    QStringLiteral("mnuWord"),  QStringLiteral("mnuCut"),        QStringLiteral("mnuCopy"),
-    QStringLiteral("mnuPaste"), QStringLiteral("mnuDeleteCell"), QStringLiteral("mnuSelectAll"),
-    QStringLiteral("cmdExcel"), QStringLiteral("cmdWord")};
+    QStringLiteral("mnuSave"),   QStringLiteral("mnuSend"),       QStringLiteral("mnuExcel"),
+    QStringLiteral("mnuWord"),   QStringLiteral("mnuCut"),        QStringLiteral("mnuCopy"),
+    QStringLiteral("mnuPaste"),  QStringLiteral("mnuDeleteCell"), QStringLiteral("mnuSelectAll"),
+    QStringLiteral("cmdExcel"),  QStringLiteral("cmdWord"),       QStringLiteral("mnuPrint"),
+    QStringLiteral("mnuSavePdf")};
 
 const QString kSaveQuestion = QStringLiteral("Do you wish to save the open week?");
 const QString kNoWeekChosen = QStringLiteral("You must select a worksheet first!");

@@ -5,6 +5,7 @@
 #include "app/ProgressWindow.h"
 #include "app/SubmitLessonPlan.h"
 #include "app/WeekCopy.h"
+#include "app/WeekPrintDialogs.h"
 #include "app/WeekTitleLabel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdd.h"
@@ -31,10 +32,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -92,7 +95,8 @@ const QStringList kWeekCommands = {
     QStringLiteral("mnuExcel"), QStringLiteral("mnuWord"),     QStringLiteral("mnuSave"),
     QStringLiteral("mnuSend"),  QStringLiteral("mnuCut"),      QStringLiteral("mnuCopy"),
     QStringLiteral("mnuPaste"), QStringLiteral("mnuDeleteCell"), QStringLiteral("mnuSelectAll"),
-    QStringLiteral("cmdExcel"), QStringLiteral("cmdWord"),
+    QStringLiteral("cmdExcel"), QStringLiteral("cmdWord"),     QStringLiteral("mnuPrint"),
+    QStringLiteral("mnuSavePdf"),
 };
 
 } // namespace
@@ -115,6 +119,8 @@ frmMain::frmMain(QWidget* parent)
       mnuSave(addEntry(mnuFile, QStringLiteral("mnuSave"), QStringLiteral("&Save"))),
       mnuSaveCopy(addEntry(mnuFile, QStringLiteral("mnuSaveCopy"), QStringLiteral("Save Copy As..."))),
       mnuSend(addEntry(mnuFile, QStringLiteral("mnuSend"), QStringLiteral("E&mail Week"), SeparatorBefore)),
+      mnuPrint(addEntry(mnuFile, QStringLiteral("mnuPrint"), QStringLiteral("&Print Week..."), SeparatorBefore)),
+      mnuSavePdf(addEntry(mnuFile, QStringLiteral("mnuSavePdf"), QStringLiteral("Save Week as P&DF..."))),
       mnuExit(addEntry(mnuFile, QStringLiteral("mnuExit"), QStringLiteral("&Quit"), SeparatorBefore)),
       mnuExcel(addEntry(mnuView, QStringLiteral("mnuExcel"), QStringLiteral("View &Excel"))),
       mnuWord(addEntry(mnuView, QStringLiteral("mnuWord"), QStringLiteral("View &Word"))),
@@ -169,6 +175,9 @@ frmMain::frmMain(QWidget* parent)
     connect(mnuOpen, &QAction::triggered, this, &frmMain::mnuOpen_Click);
     connect(mnuSave, &QAction::triggered, this, &frmMain::mnuSave_Click);
     connect(mnuSaveCopy, &QAction::triggered, this, &frmMain::mnuSaveCopy_Click);
+    mnuPrint->setShortcut(QKeySequence::Print);
+    connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
+    connect(mnuSavePdf, &QAction::triggered, this, &frmMain::mnuSavePdf_Click);
     connect(mnuSend, &QAction::triggered, this, &frmMain::mnuSend_Click);
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
     connect(mnuExcel, &QAction::triggered, this, &frmMain::mnuExcel_Click);
@@ -560,6 +569,17 @@ void frmMain::mnuSaveCopy_Click()
     };
     ShowDialog(QStringLiteral("frmCopy"),
                [this, showCopying] { return new frmCopy(*this, *MSFlexGrid1, showCopying); });
+}
+// The week as the grid shows it now, edits not yet saved included.
+void frmMain::mnuPrint_Click()
+{
+    const WeekPrint::PrintedWeek week = WeekPrint::PrintedWeek::FromGrid(lbFlexTitle->text(), *MSFlexGrid1);
+    ShowDialog(QStringLiteral("dlgPrintPreview"), [this, &week]() -> QWidget* { return WeekPrintDialogs::MakePrintPreview(this, week); });
+}
+void frmMain::mnuSavePdf_Click()
+{
+    const WeekPrint::PrintedWeek week = WeekPrint::PrintedWeek::FromGrid(lbFlexTitle->text(), *MSFlexGrid1);
+    ShowDialog(QStringLiteral("dlgSavePdf"), [this, &week]() -> QWidget* { return WeekPrintDialogs::MakeSavePdf(this, week); });
 }
 void frmMain::mnuSend_Click()
 {

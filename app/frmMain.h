@@ -94,6 +94,8 @@ public:
     QAction* const mnuSave;
     QAction* const mnuSaveCopy;
     QAction* const mnuSend;
+    QAction* const mnuPrint;
+    QAction* const mnuSavePdf;
     QAction* const mnuExit;
     QAction* const mnuExcel;
     QAction* const mnuWord;
@@ -114,6 +116,8 @@ public slots:
     void mnuOpen_Click();
     void mnuSave_Click();
     void mnuSaveCopy_Click();
+    void mnuPrint_Click();
+    void mnuSavePdf_Click();
     void mnuSend_Click();
     void mnuExit_Click();
     void mnuExcel_Click();

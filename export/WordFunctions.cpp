@@ -1,5 +1,6 @@
 #include "export/WordFunctions.h"
 
+#include "export/WeekLayout.h"
 #include "export/doc/DocComponent.h"
 #include "platform/FileExists.h"
 #include "platform/MsgBox.h"
@@ -19,18 +20,10 @@ using namespace platform;
 
 namespace {
 
-// Shading of the table rows by grid row: the header pale blue, Monday, Wednesday and Friday light
-// turquoise, Tuesday and Thursday light green (red + 256 × green + 65536 × blue).
-constexpr int kHeaderShading = 153 + 256 * 204 + 65536 * 255;
-constexpr int kOddDayShading = 204 + 256 * 255 + 65536 * 255;
-constexpr int kEvenDayShading = 204 + 256 * 255 + 65536 * 204;
-
 constexpr int kOuterBorders[] = {doc::kBorderLeft, doc::kBorderRight, doc::kBorderTop, doc::kBorderBottom};
 constexpr int kInsideBorders[] = {doc::kBorderHorizontal, doc::kBorderVertical};
-constexpr int kHalfPoint = 4;
-constexpr int kThreeQuarterPoint = 6;
 
-const QString kArial = QStringLiteral("Arial");
+const QString& kArial = WeekLayout::kFontName;
 const QString kLineEnd = QStringLiteral("\r\n");
 
 // Runs one step of the build; a step that fails is skipped and the build goes on with the next.
@@ -53,22 +46,7 @@ double RoundWhole(double value)
     return std::nearbyint(value);
 }
 
-std::optional<int> ShadingOfRow(int row)
-{
-    switch (row) {
-    case 0:
-        return kHeaderShading;
-    case 1:
-    case 3:
-    case 5:
-        return kOddDayShading;
-    case 2:
-    case 4:
-        return kEvenDayShading;
-    default:
-        return std::nullopt;
-    }
-}
+} // namespace
 
 std::optional<TeacherDetails> ReadTeacher()
 {
@@ -85,6 +63,8 @@ std::optional<TeacherDetails> ReadTeacher()
         return std::nullopt;
     }
 }
+
+namespace {
 
 void ShowWordNotInstalled()
 {
@@ -179,21 +159,17 @@ doc::Document* ComposeWeekDocument(doc::Application& word, const QString& weekNa
         return nullptr;
     doc::Selection selection = word.Selection();
 
-    Skipping([&] { selection.Font().setSize(20); });
+    Skipping([&] { selection.Font().setSize(WeekLayout::kTitlePoints); });
     Skipping([&] { selection.Font().setName(kArial); });
     Skipping([&] { selection.ParagraphFormat().setAlignment(doc::kAlignParagraphCenter); });
-    Skipping([&] {
-        selection.TypeText(QStringLiteral("Lesson Plan for Week of ") + weekName + kLineEnd + kLineEnd);
-    });
+    Skipping([&] { selection.TypeText(WeekLayout::Title(weekName) + kLineEnd + kLineEnd); });
 
     Skipping([&] { selection.ParagraphFormat().setAlignment(doc::kAlignParagraphLeft); });
-    Skipping([&] { selection.Font().setSize(12); });
+    Skipping([&] { selection.Font().setSize(WeekLayout::kTeacherPoints); });
     // Without a teacher record the three lines are left out whole, labels included.
-    if (teacher) {
-        TypeTeacherLine(selection, QStringLiteral("Teacher: "), teacher->name, kLineEnd);
-        TypeTeacherLine(selection, QStringLiteral("School: "), teacher->school, kLineEnd);
-        TypeTeacherLine(selection, QStringLiteral("Grade: "), teacher->grade, kLineEnd + kLineEnd);
-    }
+    const QList<WeekLayout::TeacherLine> lines = WeekLayout::TeacherLines(teacher);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        TypeTeacherLine(selection, lines[i].label, lines[i].value, i + 1 < lines.size() ? kLineEnd : kLineEnd + kLineEnd);
 
     std::optional<doc::Table> table;
     Skipping([&] { table = document->Tables().Add(selection.Range(), week.rows, week.cols); });
@@ -206,26 +182,27 @@ doc::Document* ComposeWeekDocument(doc::Application& word, const QString& weekNa
     if (!table)
         return document;
 
-    double created = 0;
+    QList<double> created;
     Skipping([&] {
         doc::RowCells first = table->Rows(1).Cells();
         for (int i = 1; i <= first.Count(); ++i) {
-            created = RoundWhole(created + first.Item(i).Width());
+            created << first.Item(i).Width();
             LetWindowMessagesRun();
         }
     });
-    // A table whose widths could not be read keeps them.
-    const double stretch = created > 0 ? printable / created : 1;
+    // A table whose widths could not all be read keeps them.
+    const QList<double> widths = WeekLayout::StretchedWidths(created, printable);
 
     for (int c = 0; c < week.cols; ++c) {
         for (int r = 0; r < week.rows; ++r) {
             Skipping([&] {
                 doc::Cell cell = table->Cell(r + 1, c + 1);
                 Skipping([&] { cell.Range().setText(week.cells[r][c]); });
-                Skipping([&] { cell.Range().Font().setSize(10); });
+                Skipping([&] { cell.Range().Font().setSize(WeekLayout::kCellPoints); });
                 Skipping([&] { cell.Range().Font().setName(kArial); });
-                Skipping([&] { cell.setWidth(cell.Width() * stretch); });
-                if (const std::optional<int> shading = ShadingOfRow(r))
+                if (c < widths.size())
+                    Skipping([&] { cell.setWidth(widths[c]); });
+                if (const std::optional<int> shading = WeekLayout::RowShading(r))
                     Skipping([&] { cell.Shading().setBackgroundPatternColor(*shading); });
                 Skipping([&] { cell.setVerticalAlignment(doc::kCellAlignVerticalCenter); });
             });
@@ -238,7 +215,7 @@ doc::Document* ComposeWeekDocument(doc::Application& word, const QString& weekNa
         Skipping([&] {
             doc::Border border = table->Borders(index);
             border.setLineStyle(doc::kLineStyleSingle);
-            border.setLineWidth(kHalfPoint);
+            border.setLineWidth(WeekLayout::kOuterBorderEighths);
             border.setColor(doc::kColorAutomatic);
         });
     }
@@ -246,7 +223,7 @@ doc::Document* ComposeWeekDocument(doc::Application& word, const QString& weekNa
         Skipping([&] {
             doc::Border border = table->Borders(index);
             border.setLineStyle(doc::kLineStyleSingle);
-            border.setLineWidth(kThreeQuarterPoint);
+            border.setLineWidth(WeekLayout::kInsideBorderEighths);
             border.setColor(doc::kColorAutomatic);
         });
     }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class WeekGridAccess;
 
@@ -58,6 +59,9 @@ struct TeacherDetails
     QString school;
     QString grade;
 };
+
+// The teacher record of the settings database; nullopt when it has none or cannot be read.
+std::optional<TeacherDetails> ReadTeacher();
 
 // The program folder's week document for a week name: "~" + name + ".doc", with "/" made "-".
 QString WeekDocumentPath(const QString& weekName);

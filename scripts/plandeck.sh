@@ -19,6 +19,7 @@ PACKAGES=(
   librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
   python3-aiosmtpd
   tzdata
+  poppler-utils fonts-wqy-zenhei
 )
 
 as_root() {

@@ -100,7 +100,7 @@ private slots:
         frmMain window;
         QCOMPARE(commandsWhere(window, true), sorted(enabled));
         QCOMPARE(window.OpenWeekName(), QStringLiteral("None"));
-        QCOMPARE(window.CommandNames().size(), 18 + 3);
+        QCOMPARE(window.CommandNames().size(), 20 + 3);
     }
 
     void transitionsBetweenStates()
@@ -293,7 +293,10 @@ private slots:
         row("mnuFile", 4, "", "", false);
         row("mnuFile", 5, "mnuSend", "E&mail Week", true);
         row("mnuFile", 6, "", "", false);
-        row("mnuFile", 7, "mnuExit", "&Quit", false);
+        row("mnuFile", 7, "mnuPrint", "&Print Week...", false);
+        row("mnuFile", 8, "mnuSavePdf", "Save Week as P&DF...", false);
+        row("mnuFile", 9, "", "", false);
+        row("mnuFile", 10, "mnuExit", "&Quit", false);
         row("mnuView", 0, "mnuExcel", "View &Excel", true);
         row("mnuView", 1, "mnuWord", "View &Word", true);
         row("mnuEdit", 0, "mnuDelete", "&Delete Week", true);

@@ -1,5 +1,6 @@
 // weekdoc: a saved week's document, byte for byte the one the program builds from the opened
 // week, and one line on standard error with exit status 1 for what it cannot do.
+#include "PdfReadBack.h"
 #include "TestEnvironment.h"
 #include "WordFixtures.h"
 #include "export/WordFunctions.h"
@@ -26,9 +27,14 @@ struct Run
     QByteArray error;
 };
 
-Run Weekdoc(const QStringList& arguments)
+Run Weekdoc(const QStringList& arguments, const QString& locale = QString())
 {
     QProcess process;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        process.setProcessEnvironment(environment);
+    }
     process.start(TestEnvironment::builtProgramFolder() + QStringLiteral("/weekdoc"), arguments);
     Run run;
     if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
@@ -75,6 +81,38 @@ private slots:
         QCOMPARE(FileBytes(target), expected);
     }
 
+    void writesThePdfForANamePdf_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("en_US: Letter") << "en_US.UTF-8" << 792.0 << 612.0;
+        QTest::newRow("fr_FR: A4") << "fr_FR.UTF-8" << 841.89 << 595.28;
+    }
+
+    void writesThePdfForANamePdf()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        TestEnvironment env;
+        PrepareWordFolder(env);
+        SaveThreeClassWeek(env);
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("week.PDF"));
+        const Run run = Weekdoc({env.path(QStringLiteral("Lessons.xls")), kWeek, target}, locale);
+        QVERIFY2(run.exitCode == 0, run.error.constData());
+        QVERIFY(run.error.isEmpty());
+        const PdfInfo info = ReadPdfInfo(target);
+        QCOMPARE(info.pages, 1);
+        QVERIFY(std::abs(info.width - width) < 0.5 && std::abs(info.height - height) < 0.5);
+        const QString text = PdfText(target, {QStringLiteral("-layout")});
+        for (const QString& expected : {QStringLiteral("Lesson Plan for Week of 9-10-2001"),
+                                        QStringLiteral("Teacher: Ann Smith"), QStringLiteral("Lesson 2.1"),
+                                        QStringLiteral("Lesson 5.3")})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("workbook");
@@ -89,6 +127,8 @@ private slots:
                                      << "Missing.xls";
         QTest::newRow("output folder missing") << "Lessons.xls" << kWeek << "none/week.doc"
                                                << "does not exist";
+        QTest::newRow("PDF into a missing folder") << "Lessons.xls" << kWeek << "none/week.pdf"
+                                                   << "none";
     }
 
     void failures()

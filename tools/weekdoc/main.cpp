@@ -1,11 +1,13 @@
-// weekdoc WORKBOOK WEEK OUT.doc
+// weekdoc WORKBOOK WEEK OUT.doc | OUT.pdf
 // Opens the week WEEK of WORKBOOK into a week grid the way the Open Week dialog does and builds
-// its document as OUT.doc, as View Word would, with the teacher details from Classes.mdb in the
-// program folder (or PLANDECK_FOLDER). A week that is not there, or a file that cannot be read or
+// its document as OUT.doc, as View Word would, or, for a name ending in ".pdf", the PDF that
+// Save Week as PDF writes (on the paper of the locale), with the teacher details from Classes.mdb
+// in the program folder (or PLANDECK_FOLDER). A week that is not there, or a file that cannot be read or
 // written: one line on standard error and exit status 1. No window is ever shown.
 
 #include "app/FlexFunctions.h"
 #include "app/FlexGrid.h"
+#include "export/WeekPrint.h"
 #include "export/WordFunctions.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <cstdio>
 
@@ -75,7 +78,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 3) {
-        std::fputs("usage: weekdoc WORKBOOK WEEK OUT.doc\n", stderr);
+        std::fputs("usage: weekdoc WORKBOOK WEEK OUT.doc|OUT.pdf\n", stderr);
         return 2;
     }
     const QString workbook = QFileInfo(args[0]).absoluteFilePath();
@@ -100,6 +103,12 @@ int main(int argc, char** argv)
         return fail(messages.records().isEmpty() ? QStringLiteral("the week could not be read")
                                                  : messages.records().last().text);
 
+    if (out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        QString failure;
+        if (!WeekPrint::SavePdf(out, WeekPrint::PrintedWeek::FromGrid(week, grid), QLocale(), &failure))
+            return fail(QStringLiteral("%1: %2").arg(out, failure));
+        return 0;
+    }
     const WordFunctions::BuildResult built = WordFunctions::BuildWeekDocument(week, grid, out);
     if (built.outcome != WordFunctions::BuildResult::Saved)
         return fail(built.failure);
