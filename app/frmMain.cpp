@@ -559,7 +559,9 @@ void frmMain::mnuSaveCopy_Click()
 }
 void frmMain::mnuSend_Click()
 {
-    (new frmSendMail(*this, *MSFlexGrid1, [] { return new frmSplash; }))->show();
+    ShowDialog(QStringLiteral("frmSendMail"), [this] {
+        return new frmSendMail(*this, *MSFlexGrid1, [] { return std::make_unique<frmSplash>(); });
+    });
 }
 void frmMain::mnuExcel_Click()
 {
