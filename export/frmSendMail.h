@@ -28,7 +28,8 @@ class frmSendMail : public QDialog
     Q_OBJECT
 
 public:
-    // Makes and shows the "being sent" progress window (the application layer owns its look).
+    // Makes the "being sent" progress window (the application layer owns its look); the dialog
+    // shows it.
     using ProgressWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
     frmSendMail(const MainWindowLink& mainWindow, const WeekGridAccess& grid, ProgressWindowFactory showSplash,
