@@ -583,8 +583,9 @@ void frmMain::mnuSavePdf_Click()
 }
 void frmMain::mnuSend_Click()
 {
-    ShowDialog(QStringLiteral("frmSendMail"),
-               [this] { return new frmSendMail(*this, *MSFlexGrid1, [] { return new frmSplash; }); });
+    ShowDialog(QStringLiteral("frmSendMail"), [this] {
+        return new frmSendMail(*this, *MSFlexGrid1, [] { return std::make_unique<frmSplash>(); });
+    });
 }
 void frmMain::mnuExcel_Click()
 {

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -50,7 +51,7 @@ QLabel* newLabel(QWidget* owner, const QString& objectName, const QString& capti
 } // namespace
 
 frmSendMail::frmSendMail(const MainWindowLink& mainWindow, const WeekGridAccess& grid,
-                         ProgressWindowFactory makeSplash, QWidget* parent)
+                         ProgressWindowFactory showSplash, QWidget* parent)
     : QDialog(parent), Label1(newLabel(this, QStringLiteral("Label1"), QStringLiteral("SMTP Host:"))),
       txtHost(newBox(this, QStringLiteral("txtHost"))),
       Label2(newLabel(this, QStringLiteral("Label2"), QStringLiteral("Your e-mail address:"))),
@@ -66,7 +67,7 @@ frmSendMail::frmSendMail(const MainWindowLink& mainWindow, const WeekGridAccess&
       cmdNew(new QPushButton(QStringLiteral("&New Message"), this)),
       cmdSend(new QPushButton(QStringLiteral("&Send message"), this)),
       cmdClose(new QPushButton(QStringLiteral("&Close"), this)), Winsock1(new Winsock(this)),
-      m_mainWindow(mainWindow), m_grid(grid), m_makeSplash(std::move(makeSplash))
+      m_mainWindow(mainWindow), m_grid(grid), m_showSplash(std::move(showSplash))
 {
     setObjectName(QStringLiteral("frmSendMail"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -82,11 +83,8 @@ frmSendMail::frmSendMail(const MainWindowLink& mainWindow, const WeekGridAccess&
     Form_Load();
 }
 
-frmSendMail::~frmSendMail()
-{
-    // The progress window belongs to this dialog's Send; it does not outlive the dialog.
-    delete m_splash;
-}
+// The progress window belongs to this dialog's Send; it does not outlive the dialog.
+frmSendMail::~frmSendMail() = default;
 
 void frmSendMail::buildLayout()
 {
@@ -308,12 +306,12 @@ void frmSendMail::reportSent()
 void frmSendMail::showSplash()
 {
     if (!m_splash)
-        m_splash = m_makeSplash();
+        m_splash = m_showSplash();
     m_splash->show();
     m_splash->raise();
 }
 
 void frmSendMail::closeSplash()
 {
-    delete m_splash;
+    m_splash.reset();
 }

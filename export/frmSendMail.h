@@ -4,8 +4,8 @@
 #include "export/mail/SmtpReplies.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <functional>
+#include <memory>
 
 class MainWindowLink;
 class QLabel;
@@ -28,10 +28,11 @@ class frmSendMail : public QDialog
     Q_OBJECT
 
 public:
-    // Makes the "being sent" progress window (the application layer owns its look).
-    using ProgressWindowFactory = std::function<QWidget*()>;
+    // Makes the "being sent" progress window (the application layer owns its look); the dialog
+    // shows it.
+    using ProgressWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
-    frmSendMail(const MainWindowLink& mainWindow, const WeekGridAccess& grid, ProgressWindowFactory makeSplash,
+    frmSendMail(const MainWindowLink& mainWindow, const WeekGridAccess& grid, ProgressWindowFactory showSplash,
                 QWidget* parent = nullptr);
     ~frmSendMail() override;
 
@@ -82,8 +83,9 @@ private:
 
     const MainWindowLink& m_mainWindow;
     const WeekGridAccess& m_grid;
-    ProgressWindowFactory m_makeSplash;
-    QPointer<QWidget> m_splash;
+    ProgressWindowFactory m_showSplash;
+    // Shown by Send, gone after success; after a failure it stays as long as the dialog.
+    std::unique_ptr<QWidget> m_splash;
     SmtpConversation m_conversation;
     SmtpReplies m_replies;
 };

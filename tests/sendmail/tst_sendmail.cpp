@@ -106,7 +106,7 @@ public:
 
     frmSendMail& open()
     {
-        dialog.reset(new frmSendMail(mainWindow, grid, [] { return new frmSplash; }));
+        dialog.reset(new frmSendMail(mainWindow, grid, [] { return std::make_unique<frmSplash>(); }));
         dialog->show();
         return *dialog;
     }
@@ -215,7 +215,7 @@ private slots:
             writeTeacher({QStringLiteral("Ann Teacher"), email, host});
         RecordingMainWindow mainWindow(kWeek);
         TableGrid grid({});
-        frmSendMail dialog(mainWindow, grid, [] { return new QWidget; });
+        frmSendMail dialog(mainWindow, grid, [] { return std::make_unique<QWidget>(); });
 
         QCOMPARE(dialog.txtSubject->text(), QStringLiteral("Lesson Plan for Week 9-17-2001"));
         QCOMPARE(dialog.txtSenderName->text(), hasRecord ? QStringLiteral("Ann Teacher") : QString());
@@ -489,6 +489,12 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->lblAttachment->text(), QStringLiteral("9-17-2001.doc"));
         QVERIFY(env.messages().records().isEmpty());
+        // Asking again brings the same window forward.
+        window.mnuSend->trigger();
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            shown += qobject_cast<frmSendMail*>(widget) && widget->isVisible();
+        QCOMPARE(shown, 1);
         dialog->close();
         QTRY_VERIFY(dialog.isNull());
     }

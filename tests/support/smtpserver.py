@@ -59,7 +59,8 @@ class RecordingSMTP(SMTP):
         self.sent += data
         self.record.write(data)
         self.record.flush()
-        if (self.mode == "close-in-data" and in_message) or (self.mode == "close-at-quit" and data.endswith(b"QUIT\r\n")):
+        at_quit = data.endswith(b"QUIT\r\n")
+        if (self.mode == "close-in-data" and in_message) or (self.mode == "close-at-quit" and at_quit):
             self.transport.close()
             return
         super().data_received(data)
