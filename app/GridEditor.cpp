@@ -2,6 +2,7 @@
 
 #include "app/CellBlockText.h"
 #include "app/FlexGrid.h"
+#include "app/GridUndo.h"
 #include "platform/BusyCursor.h"
 
 #include <QFocusEvent>
@@ -11,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,8 +49,44 @@ void GridEditor::editCurrentCell()
     // the week's frame, not lessons.
     if (!grid.isEnabled() || grid.Row() < grid.FixedRows() || grid.Col() < grid.FixedCols())
         return;
+    finishEditSession();
     int key = kDoubleClickKey;
     FlexFunctions::GridEdit(key, grid, m_view.editor);
+    if (FlexFunctions::EditorIsOpen(m_view.editor))
+        m_session = EditSession{grid.Row(), grid.Col(), grid.Text()};
+}
+
+void GridEditor::finishEditSession()
+{
+    if (!m_session)
+        return;
+    const EditSession session = *std::exchange(m_session, std::nullopt);
+    const QString after = m_view.grid.TextMatrix(session.row, session.col);
+    if (after == session.before)
+        return;
+    m_undo.push(new GridUndo::CellsCommand(
+        m_view, {GridUndo::CellChange{session.row, session.col, session.before, after}}, tr("Typing")));
+}
+
+void GridEditor::recordChange(const QString& text, const std::function<void()>& change)
+{
+    const GridUndo::GridTexts before = GridUndo::Texts(m_view.grid);
+    change();
+    QList<GridUndo::CellChange> changes = GridUndo::ChangedCells(before, m_view.grid);
+    if (!changes.isEmpty())
+        m_undo.push(new GridUndo::CellsCommand(m_view, std::move(changes), text));
+}
+
+void GridEditor::undo()
+{
+    endEdit();
+    m_undo.undo();
+}
+
+void GridEditor::redo()
+{
+    endEdit();
+    m_undo.redo();
 }
 
 void GridEditor::endEdit()
@@ -93,6 +131,10 @@ bool GridEditor::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::FocusOut:
             editorLostFocus();
+            break;
+        case QEvent::HideToParent:
+            // However the editor closes, the text it left in the cell is one undo step.
+            finishEditSession();
             break;
         default:
             break;
@@ -173,7 +215,7 @@ void GridEditor::dropLineMarkers(int position, int added)
 void GridEditor::cutContents()
 {
     endEdit();
-    FlexFunctions::CutCells(m_view.grid, m_view.measure);
+    recordChange(tr("Cut"), [this] { FlexFunctions::CutCells(m_view.grid, m_view.measure); });
 }
 
 void GridEditor::copyContent()
@@ -185,13 +227,13 @@ void GridEditor::copyContent()
 void GridEditor::pasteContents()
 {
     endEdit();
-    FlexFunctions::PasteCells(m_view.grid, m_view.measure);
+    recordChange(tr("Paste"), [this] { FlexFunctions::PasteCells(m_view.grid, m_view.measure); });
 }
 
 void GridEditor::deleteContents()
 {
     endEdit();
-    FlexFunctions::DeleteCellContents(m_view.grid, m_view.measure);
+    recordChange(tr("Delete Contents"), [this] { FlexFunctions::DeleteCellContents(m_view.grid, m_view.measure); });
 }
 
 void GridEditor::selectAll()

@@ -38,6 +38,7 @@
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QUndoStack>
 #include <QToolButton>
 
 #include <algorithm>
@@ -79,8 +80,8 @@ struct MenuBitmap
 };
 constexpr MenuBitmap kMenuBitmaps[] = {
     {0, 0, "picNew"},    {0, 1, "picOpen"},  {0, 2, "picSave"},  {0, 5, "picEmail"},
-    {1, 0, "picExcel"},  {1, 1, "picWord"},  {2, 0, "picDelete"}, {2, 2, "picCut"},
-    {2, 3, "picCopy"},   {2, 4, "picPaste"}, {3, 0, "picHelp"},  {3, 1, "picAbout"},
+    {1, 0, "picExcel"},  {1, 1, "picWord"},  {2, 0, "picDelete"}, {2, 5, "picCut"},
+    {2, 6, "picCopy"},   {2, 7, "picPaste"}, {3, 0, "picHelp"},  {3, 1, "picAbout"},
 };
 
 // Commands that need the lesson workbook, and commands that need an open week.
@@ -119,6 +120,8 @@ frmMain::frmMain(QWidget* parent)
       mnuExcel(addEntry(mnuView, QStringLiteral("mnuExcel"), QStringLiteral("View &Excel"))),
       mnuWord(addEntry(mnuView, QStringLiteral("mnuWord"), QStringLiteral("View &Word"))),
       mnuDelete(addEntry(mnuEdit, QStringLiteral("mnuDelete"), QStringLiteral("&Delete Week"))),
+      mnuUndo(addEntry(mnuEdit, QStringLiteral("mnuUndo"), QStringLiteral("&Undo"), SeparatorBefore)),
+      mnuRedo(addEntry(mnuEdit, QStringLiteral("mnuRedo"), QStringLiteral("&Redo"))),
       mnuCut(addEntry(mnuEdit, QStringLiteral("mnuCut"), QStringLiteral("Cu&t Contents"), SeparatorBefore)),
       mnuCopy(addEntry(mnuEdit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy Content"))),
       mnuPaste(addEntry(mnuEdit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste Contents"))),
@@ -174,6 +177,12 @@ frmMain::frmMain(QWidget* parent)
     connect(mnuExcel, &QAction::triggered, this, &frmMain::mnuExcel_Click);
     connect(mnuWord, &QAction::triggered, this, &frmMain::mnuWord_Click);
     connect(mnuDelete, &QAction::triggered, this, &frmMain::mnuDelete_Click);
+    connect(mnuUndo, &QAction::triggered, this, &frmMain::mnuUndo_Click);
+    connect(mnuRedo, &QAction::triggered, this, &frmMain::mnuRedo_Click);
+    mnuUndo->setShortcut(QKeySequence::Undo);
+    mnuRedo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(&m_gridEditor->undoStack(), &QUndoStack::canUndoChanged, this, &frmMain::showUndoState);
+    connect(&m_gridEditor->undoStack(), &QUndoStack::canRedoChanged, this, &frmMain::showUndoState);
     connect(mnuCut, &QAction::triggered, this, &frmMain::mnuCut_Click);
     connect(mnuCopy, &QAction::triggered, this, &frmMain::mnuCopy_Click);
     connect(mnuPaste, &QAction::triggered, this, &frmMain::mnuPaste_Click);
@@ -203,6 +212,14 @@ frmMain::frmMain(QWidget* parent)
 
     resize(TwipsToPixelsX(kClientWidth), TwipsToPixelsY(kClientHeight) + menuBar()->sizeHint().height());
     Form_Load();
+}
+
+frmMain::~frmMain()
+{
+    // The grid editor goes before the controls it watches: the editor hiding while it is destroyed
+    // must not end an edit session on a grid that is gone, nor report undo steps to this window.
+    m_gridEditor->undoStack().disconnect(this);
+    delete m_gridEditor;
 }
 
 QMenu* frmMain::addMenu(const QString& name, const QString& caption)
@@ -299,6 +316,7 @@ void frmMain::Form_Load()
         SetCommandEnabled(name, false);
     // Nothing to edit until a week is open.
     MSFlexGrid1->setEnabled(false);
+    showUndoState();
     showWebPanel();
 }
 
@@ -412,7 +430,20 @@ void frmMain::WeekOpened(const QString& week)
         SetCommandEnabled(name, true);
     lbFlexTitle->setText(week);
     MSFlexGrid1->setEnabled(true);
+    clearUndoSteps();
     FocusFirstLesson();
+}
+
+void frmMain::clearUndoSteps()
+{
+    m_gridEditor->undoStack().clear();
+    showUndoState();
+}
+
+void frmMain::showUndoState()
+{
+    SetCommandEnabled(mnuUndo->objectName(), m_gridEditor->undoStack().canUndo());
+    SetCommandEnabled(mnuRedo->objectName(), m_gridEditor->undoStack().canRedo());
 }
 
 void frmMain::FocusFirstLesson()
@@ -432,6 +463,7 @@ void frmMain::WeekClosed()
         SetCommandEnabled(name, false);
     lbFlexTitle->setText(kNoWeek);
     MSFlexGrid1->setEnabled(false);
+    clearUndoSteps();
 }
 
 FlexFunctions::WeekView frmMain::WeekView()
@@ -442,11 +474,13 @@ FlexFunctions::WeekView frmMain::WeekView()
 void frmMain::CloseOpenWeek()
 {
     FlexFunctions::FlexClose(WeekView(), QString::fromLatin1(GridEditor::kWorkbook), false);
+    clearUndoSteps();
 }
 
 void frmMain::ReloadOpenWeek()
 {
-    FlexFunctions::ReloadOpenWeek(WeekView(), QString::fromLatin1(GridEditor::kWorkbook));
+    if (FlexFunctions::ReloadOpenWeek(WeekView(), QString::fromLatin1(GridEditor::kWorkbook)))
+        clearUndoSteps();
 }
 
 int frmMain::DeleteTemporaryFiles()
@@ -584,6 +618,14 @@ void frmMain::mnuWord_Click()
 void frmMain::mnuDelete_Click()
 {
     ShowDialog(QStringLiteral("frmDelete"), [this] { return new frmDelete(*this); });
+}
+void frmMain::mnuUndo_Click()
+{
+    m_gridEditor->undo();
+}
+void frmMain::mnuRedo_Click()
+{
+    m_gridEditor->redo();
 }
 void frmMain::mnuCut_Click()
 {
