@@ -2,6 +2,8 @@
 
 #include "app/FlexGrid.h"
 
+#include <utility>
+
 namespace GridUndo {
 
 GridTexts Texts(const FlexGrid& grid)
@@ -41,6 +43,9 @@ void CellsCommand::undo()
 
 void CellsCommand::redo()
 {
+    // Kept steps must not move the current cell: the user may just have moved it elsewhere.
+    if (std::exchange(m_onGrid, false))
+        return;
     write(true);
 }
 

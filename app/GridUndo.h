@@ -42,6 +42,8 @@ private:
 
     FlexFunctions::WeekView m_view;
     QList<CellChange> m_changes;
+    // The change is already on the grid when the step is kept; redo writes only from the second time.
+    bool m_onGrid = true;
 };
 
 } // namespace GridUndo

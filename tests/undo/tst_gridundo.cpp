@@ -131,6 +131,9 @@ void TestGridUndo::editSessionIsOneStep()
     switch (end) {
     case SessionEnd::ClickElsewhere:
         program.click(4, 3);
+        // Keeping the step leaves the current cell where the user clicked.
+        QCOMPARE(program.grid().Row(), 4);
+        QCOMPARE(program.grid().Col(), 3);
         break;
     case SessionEnd::Escape:
         QTest::keyClick(&program.editor(), Qt::Key_Escape);
