@@ -131,15 +131,15 @@ void TestGridUndo::editSessionIsOneStep()
     switch (end) {
     case SessionEnd::ClickElsewhere:
         program.click(4, 3);
-        // Keeping the step leaves the current cell where the user clicked.
-        QCOMPARE(program.grid().Row(), 4);
-        QCOMPARE(program.grid().Col(), 3);
         break;
     case SessionEnd::Escape:
         QTest::keyClick(&program.editor(), Qt::Key_Escape);
         break;
     case SessionEnd::Tab:
         QTest::keyClick(&program.editor(), Qt::Key_Tab);
+        // Keeping the step leaves the current cell where Tab went.
+        QCOMPARE(program.grid().Row(), 2);
+        QCOMPARE(program.grid().Col(), 3);
         break;
     }
     QVERIFY(!program.editor().isVisible());
