@@ -4,6 +4,7 @@
 #include "app/FlexGrid.h"
 #include "app/GridUndo.h"
 #include "platform/BusyCursor.h"
+#include "platform/MsgBox.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -75,6 +76,49 @@ void GridEditor::recordChange(const QString& text, const std::function<void()>& 
     QList<GridUndo::CellChange> changes = GridUndo::ChangedCells(before, m_view.grid);
     if (!changes.isEmpty())
         m_undo.push(new GridUndo::CellsCommand(m_view, std::move(changes), text));
+}
+
+void GridEditor::bumpForward()
+{
+    bump(1);
+}
+
+void GridEditor::bumpBack()
+{
+    bump(-1);
+}
+
+void GridEditor::bump(int step)
+{
+    endEdit();
+    FlexGrid& grid = m_view.grid;
+    const int col = grid.Col();
+    const int first = grid.FixedRows();
+    const int last = grid.Rows() - 1;
+    if (!grid.isEnabled() || col < grid.FixedCols() || last < first)
+        return;
+    // The lesson that would be pushed out of the week stays where it is: nothing moves.
+    const int leaving = step > 0 ? last : first;
+    if (!grid.TextMatrix(leaving, col).isEmpty()) {
+        platform::MsgBox(step > 0 ? tr("The lesson on the last day would leave this week. Nothing was moved.")
+                                  : tr("The lesson on the first day would leave this week. Nothing was moved."),
+                         platform::vbExclamation, tr("Bump Lessons"));
+        return;
+    }
+    recordChange(step > 0 ? tr("Bump Lessons Forward") : tr("Bump Lessons Back"), [&] {
+        // Each lesson of the class column moves one day, whole (line breaks and all); the day it
+        // leaves behind at the start is left empty.
+        if (step > 0) {
+            for (int row = last; row > first; --row)
+                grid.SetTextMatrix(row, col, grid.TextMatrix(row - 1, col));
+            grid.SetTextMatrix(first, col, QString());
+        } else {
+            for (int row = first; row < last; ++row)
+                grid.SetTextMatrix(row, col, grid.TextMatrix(row + 1, col));
+            grid.SetTextMatrix(last, col, QString());
+        }
+        FlexFunctions::AdjustFlexGridRowHeight(grid, m_view.measure, true);
+    });
 }
 
 void GridEditor::undo()

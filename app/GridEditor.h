@@ -45,6 +45,8 @@ public slots:
     void selectAll();       // mnuSelectAll
     void save();            // mnuSave
     void undo();            // mnuUndo
+    void bumpForward();     // mnuBumpForward
+    void bumpBack();        // mnuBumpBack
     void redo();            // mnuRedo
 
 protected:
@@ -59,6 +61,7 @@ private:
     void editorLostFocus();
     void dropLineMarkers(int position, int added);
     void finishEditSession();
+    void bump(int step);
 
     FlexFunctions::WeekView m_view;
     QUndoStack m_undo;

@@ -93,7 +93,8 @@ const QStringList kWeekCommands = {
     QStringLiteral("mnuExcel"), QStringLiteral("mnuWord"),     QStringLiteral("mnuSave"),
     QStringLiteral("mnuSend"),  QStringLiteral("mnuCut"),      QStringLiteral("mnuCopy"),
     QStringLiteral("mnuPaste"), QStringLiteral("mnuDeleteCell"), QStringLiteral("mnuSelectAll"),
-    QStringLiteral("cmdExcel"), QStringLiteral("cmdWord"),
+    QStringLiteral("cmdExcel"), QStringLiteral("cmdWord"), QStringLiteral("mnuBumpForward"),
+    QStringLiteral("mnuBumpBack"),
 };
 
 } // namespace
@@ -127,6 +128,9 @@ frmMain::frmMain(QWidget* parent)
       mnuPaste(addEntry(mnuEdit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste Contents"))),
       mnuDeleteCell(addEntry(mnuEdit, QStringLiteral("mnuDeleteCell"), QStringLiteral("De&lete Contents"))),
       mnuSelectAll(addEntry(mnuEdit, QStringLiteral("mnuSelectAll"), QStringLiteral("Select &All"))),
+      mnuBumpForward(addEntry(mnuEdit, QStringLiteral("mnuBumpForward"), QStringLiteral("Bump Lessons &Forward"),
+                              SeparatorBefore)),
+      mnuBumpBack(addEntry(mnuEdit, QStringLiteral("mnuBumpBack"), QStringLiteral("Bump Lessons &Back"))),
       mnuTeacher(addEntry(mnuEdit, QStringLiteral("mnuTeacher"), QStringLiteral("Teacher &Info"), SeparatorBefore)),
       mnuClasses(addEntry(mnuEdit, QStringLiteral("mnuClasses"), QStringLiteral("C&lass Name/Times"))),
       mnuContents(addEntry(mnuHelp, QStringLiteral("mnuContents"), QStringLiteral("Contents..."))),
@@ -183,6 +187,10 @@ frmMain::frmMain(QWidget* parent)
     mnuRedo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     connect(&m_gridEditor->undoStack(), &QUndoStack::canUndoChanged, this, &frmMain::showUndoState);
     connect(&m_gridEditor->undoStack(), &QUndoStack::canRedoChanged, this, &frmMain::showUndoState);
+    connect(mnuBumpForward, &QAction::triggered, this, &frmMain::mnuBumpForward_Click);
+    connect(mnuBumpBack, &QAction::triggered, this, &frmMain::mnuBumpBack_Click);
+    mnuBumpForward->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    mnuBumpBack->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
     connect(mnuCut, &QAction::triggered, this, &frmMain::mnuCut_Click);
     connect(mnuCopy, &QAction::triggered, this, &frmMain::mnuCopy_Click);
     connect(mnuPaste, &QAction::triggered, this, &frmMain::mnuPaste_Click);
@@ -646,6 +654,14 @@ void frmMain::mnuDeleteCell_Click()
 void frmMain::mnuSelectAll_Click()
 {
     RunCommand({QStringLiteral("mnuSelectAll")}, [this] { m_gridEditor->selectAll(); });
+}
+void frmMain::mnuBumpForward_Click()
+{
+    m_gridEditor->bumpForward();
+}
+void frmMain::mnuBumpBack_Click()
+{
+    m_gridEditor->bumpBack();
 }
 void frmMain::mnuTeacher_Click()
 {

@@ -106,6 +106,8 @@ public:
     QAction* const mnuPaste;
     QAction* const mnuDeleteCell;
     QAction* const mnuSelectAll;
+    QAction* const mnuBumpForward;
+    QAction* const mnuBumpBack;
     QAction* const mnuTeacher;
     QAction* const mnuClasses;
     QAction* const mnuContents;
@@ -129,6 +131,8 @@ public slots:
     void mnuPaste_Click();
     void mnuDeleteCell_Click();
     void mnuSelectAll_Click();
+    void mnuBumpForward_Click();
+    void mnuBumpBack_Click();
     void mnuTeacher_Click();
     void mnuClasses_Click();
     void mnuContents_Click();

@@ -100,7 +100,7 @@ private slots:
         frmMain window;
         QCOMPARE(commandsWhere(window, true), sorted(enabled));
         QCOMPARE(window.OpenWeekName(), QStringLiteral("None"));
-        QCOMPARE(window.CommandNames().size(), 20 + 3);
+        QCOMPARE(window.CommandNames().size(), 22 + 3);
     }
 
     void transitionsBetweenStates()
@@ -308,8 +308,11 @@ private slots:
         row("mnuEdit", 8, "mnuDeleteCell", "De&lete Contents", false);
         row("mnuEdit", 9, "mnuSelectAll", "Select &All", false);
         row("mnuEdit", 10, "", "", false);
-        row("mnuEdit", 11, "mnuTeacher", "Teacher &Info", false);
-        row("mnuEdit", 12, "mnuClasses", "C&lass Name/Times", false);
+        row("mnuEdit", 11, "mnuBumpForward", "Bump Lessons &Forward", false);
+        row("mnuEdit", 12, "mnuBumpBack", "Bump Lessons &Back", false);
+        row("mnuEdit", 13, "", "", false);
+        row("mnuEdit", 14, "mnuTeacher", "Teacher &Info", false);
+        row("mnuEdit", 15, "mnuClasses", "C&lass Name/Times", false);
         row("mnuHelp", 0, "mnuContents", "Contents...", true);
         row("mnuHelp", 1, "mnuAbout", "About...", true);
     }

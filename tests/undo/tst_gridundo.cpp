@@ -97,6 +97,10 @@ private slots:
     void blockCommandIsOneStep();
     void newEditDropsTheRedoStep();
     void openingAnotherWeekClearsTheSteps();
+    void bumpMovesOneClassColumn_data();
+    void bumpMovesOneClassColumn();
+    void bumpOutOfTheWeekIsRefused_data();
+    void bumpOutOfTheWeekIsRefused();
 };
 
 void TestGridUndo::nothingToUndoAtFirst()
@@ -245,6 +249,69 @@ void TestGridUndo::openingAnotherWeekClearsTheSteps()
     program.undoKey();
     program.window.mnuUndo->trigger();
     QCOMPARE(program.grid().TextMatrix(1, 1), QString());
+}
+
+void TestGridUndo::bumpMovesOneClassColumn_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("column"); // class column 2, days 1..4, before
+    QTest::addColumn<QStringList>("moved");  // the same column after the bump
+
+    const QString twoLines = QStringLiteral("Fractions\r\npage 12");
+    QTest::newRow("forward, a two-line lesson moves whole")
+        << QStringLiteral("mnuBumpForward") << QStringList{twoLines, QStringLiteral("b"), QString(), QString()}
+        << QStringList{QString(), twoLines, QStringLiteral("b"), QString()};
+    QTest::newRow("back, a gap moves along")
+        << QStringLiteral("mnuBumpBack") << QStringList{QString(), QStringLiteral("b"), QString(), QStringLiteral("d")}
+        << QStringList{QStringLiteral("b"), QString(), QStringLiteral("d"), QString()};
+}
+
+void TestGridUndo::bumpMovesOneClassColumn()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, column);
+    QFETCH(QStringList, moved);
+    Program program;
+    for (int day = 0; day < 4; ++day)
+        program.grid().SetTextMatrix(day + 1, 2, column[day]);
+    const Texts before = program.texts();
+    Texts expected = before;
+    for (int day = 0; day < 4; ++day)
+        expected[day + 1][2] = moved[day];
+    program.grid().SetRow(3);
+    program.grid().SetCol(2);
+
+    program.window.findChild<QAction*>(command)->trigger();
+    QCOMPARE(program.texts(), expected); // the other classes stay where they are
+    program.undoKey();
+    QCOMPARE(program.texts(), before);
+    program.redoKey();
+    QCOMPARE(program.texts(), expected);
+}
+
+void TestGridUndo::bumpOutOfTheWeekIsRefused_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("leavingDay");
+    QTest::newRow("forward past the last day") << int(Qt::Key_BracketRight) << 4;
+    QTest::newRow("back before the first day") << int(Qt::Key_BracketLeft) << 1;
+}
+
+void TestGridUndo::bumpOutOfTheWeekIsRefused()
+{
+    QFETCH(int, key);
+    QFETCH(int, leavingDay);
+    Program program;
+    program.grid().SetRow(2);
+    program.grid().SetCol(1);
+    const Texts before = program.texts();
+    QVERIFY(!before[leavingDay][1].isEmpty());
+
+    QTest::keyClick(&program.grid(), Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(program.env.messages().records().size(), 1);
+    QVERIFY(program.env.messages().records().first().text.contains(QStringLiteral("Nothing was moved")));
+    QCOMPARE(program.texts(), before);
+    QVERIFY(!program.window.CommandEnabled(QStringLiteral("mnuUndo")));
 }
 
 QTEST_MAIN(TestGridUndo)
