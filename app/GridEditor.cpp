@@ -2,7 +2,9 @@
 
 #include "app/CellBlockText.h"
 #include "app/FlexGrid.h"
+#include "app/GridUndo.h"
 #include "platform/BusyCursor.h"
+#include "platform/MsgBox.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,8 +50,87 @@ void GridEditor::editCurrentCell()
     // the week's frame, not lessons.
     if (!grid.isEnabled() || grid.Row() < grid.FixedRows() || grid.Col() < grid.FixedCols())
         return;
+    finishEditSession();
     int key = kDoubleClickKey;
     FlexFunctions::GridEdit(key, grid, m_view.editor);
+    if (FlexFunctions::EditorIsOpen(m_view.editor))
+        m_session = EditSession{grid.Row(), grid.Col(), grid.Text()};
+}
+
+void GridEditor::finishEditSession()
+{
+    if (!m_session)
+        return;
+    const EditSession session = *std::exchange(m_session, std::nullopt);
+    const QString after = m_view.grid.TextMatrix(session.row, session.col);
+    if (after == session.before)
+        return;
+    m_undo.push(new GridUndo::CellsCommand(
+        m_view, {GridUndo::CellChange{session.row, session.col, session.before, after}}, tr("Typing")));
+}
+
+void GridEditor::recordChange(const QString& text, const std::function<void()>& change)
+{
+    const GridUndo::GridTexts before = GridUndo::Texts(m_view.grid);
+    change();
+    QList<GridUndo::CellChange> changes = GridUndo::ChangedCells(before, m_view.grid);
+    if (!changes.isEmpty())
+        m_undo.push(new GridUndo::CellsCommand(m_view, std::move(changes), text));
+}
+
+void GridEditor::bumpForward()
+{
+    bump(1);
+}
+
+void GridEditor::bumpBack()
+{
+    bump(-1);
+}
+
+void GridEditor::bump(int step)
+{
+    endEdit();
+    FlexGrid& grid = m_view.grid;
+    const int col = grid.Col();
+    const int first = grid.FixedRows();
+    const int last = grid.Rows() - 1;
+    if (!grid.isEnabled() || col < grid.FixedCols() || last < first)
+        return;
+    // The lesson that would be pushed out of the week stays where it is: nothing moves.
+    const int leaving = step > 0 ? last : first;
+    if (!grid.TextMatrix(leaving, col).isEmpty()) {
+        platform::MsgBox(step > 0 ? tr("The lesson on the last day would leave this week. Nothing was moved.")
+                                  : tr("The lesson on the first day would leave this week. Nothing was moved."),
+                         platform::vbExclamation, tr("Bump Lessons"));
+        return;
+    }
+    recordChange(step > 0 ? tr("Bump Lessons Forward") : tr("Bump Lessons Back"), [&] {
+        // Each lesson of the class column moves one day, whole (line breaks and all); the day it
+        // leaves behind at the start is left empty.
+        if (step > 0) {
+            for (int row = last; row > first; --row)
+                grid.SetTextMatrix(row, col, grid.TextMatrix(row - 1, col));
+            grid.SetTextMatrix(first, col, QString());
+        } else {
+            for (int row = first; row < last; ++row)
+                grid.SetTextMatrix(row, col, grid.TextMatrix(row + 1, col));
+            grid.SetTextMatrix(last, col, QString());
+        }
+        FlexFunctions::AdjustFlexGridRowHeight(grid, m_view.measure, true);
+    });
+}
+
+void GridEditor::undo()
+{
+    endEdit();
+    m_undo.undo();
+}
+
+void GridEditor::redo()
+{
+    endEdit();
+    m_undo.redo();
 }
 
 void GridEditor::endEdit()
@@ -93,6 +175,10 @@ bool GridEditor::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::FocusOut:
             editorLostFocus();
+            break;
+        case QEvent::HideToParent:
+            // However the editor closes, the text it left in the cell is one undo step.
+            finishEditSession();
             break;
         default:
             break;
@@ -173,7 +259,7 @@ void GridEditor::dropLineMarkers(int position, int added)
 void GridEditor::cutContents()
 {
     endEdit();
-    FlexFunctions::CutCells(m_view.grid, m_view.measure);
+    recordChange(tr("Cut"), [this] { FlexFunctions::CutCells(m_view.grid, m_view.measure); });
 }
 
 void GridEditor::copyContent()
@@ -185,13 +271,13 @@ void GridEditor::copyContent()
 void GridEditor::pasteContents()
 {
     endEdit();
-    FlexFunctions::PasteCells(m_view.grid, m_view.measure);
+    recordChange(tr("Paste"), [this] { FlexFunctions::PasteCells(m_view.grid, m_view.measure); });
 }
 
 void GridEditor::deleteContents()
 {
     endEdit();
-    FlexFunctions::DeleteCellContents(m_view.grid, m_view.measure);
+    recordChange(tr("Delete Contents"), [this] { FlexFunctions::DeleteCellContents(m_view.grid, m_view.measure); });
 }
 
 void GridEditor::selectAll()

@@ -41,6 +41,7 @@
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QUndoStack>
 #include <QToolButton>
 
 #include <algorithm>
@@ -82,8 +83,8 @@ struct MenuBitmap
 };
 constexpr MenuBitmap kMenuBitmaps[] = {
     {0, 0, "picNew"},    {0, 1, "picOpen"},  {0, 2, "picSave"},  {0, 5, "picEmail"},
-    {1, 0, "picExcel"},  {1, 1, "picWord"},  {2, 0, "picDelete"}, {2, 2, "picCut"},
-    {2, 3, "picCopy"},   {2, 4, "picPaste"}, {3, 0, "picHelp"},  {3, 1, "picAbout"},
+    {1, 0, "picExcel"},  {1, 1, "picWord"},  {2, 0, "picDelete"}, {2, 5, "picCut"},
+    {2, 6, "picCopy"},   {2, 7, "picPaste"}, {3, 0, "picHelp"},  {3, 1, "picAbout"},
 };
 
 // Commands that need the lesson workbook, and commands that need an open week.
@@ -96,7 +97,7 @@ const QStringList kWeekCommands = {
     QStringLiteral("mnuSend"),  QStringLiteral("mnuCut"),      QStringLiteral("mnuCopy"),
     QStringLiteral("mnuPaste"), QStringLiteral("mnuDeleteCell"), QStringLiteral("mnuSelectAll"),
     QStringLiteral("cmdExcel"), QStringLiteral("cmdWord"),     QStringLiteral("mnuPrint"),
-    QStringLiteral("mnuSavePdf"),
+    QStringLiteral("mnuSavePdf"), QStringLiteral("mnuBumpForward"), QStringLiteral("mnuBumpBack"),
 };
 
 } // namespace
@@ -125,11 +126,16 @@ frmMain::frmMain(QWidget* parent)
       mnuExcel(addEntry(mnuView, QStringLiteral("mnuExcel"), QStringLiteral("View &Excel"))),
       mnuWord(addEntry(mnuView, QStringLiteral("mnuWord"), QStringLiteral("View &Word"))),
       mnuDelete(addEntry(mnuEdit, QStringLiteral("mnuDelete"), QStringLiteral("&Delete Week"))),
+      mnuUndo(addEntry(mnuEdit, QStringLiteral("mnuUndo"), QStringLiteral("&Undo"), SeparatorBefore)),
+      mnuRedo(addEntry(mnuEdit, QStringLiteral("mnuRedo"), QStringLiteral("&Redo"))),
       mnuCut(addEntry(mnuEdit, QStringLiteral("mnuCut"), QStringLiteral("Cu&t Contents"), SeparatorBefore)),
       mnuCopy(addEntry(mnuEdit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy Content"))),
       mnuPaste(addEntry(mnuEdit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste Contents"))),
       mnuDeleteCell(addEntry(mnuEdit, QStringLiteral("mnuDeleteCell"), QStringLiteral("De&lete Contents"))),
       mnuSelectAll(addEntry(mnuEdit, QStringLiteral("mnuSelectAll"), QStringLiteral("Select &All"))),
+      mnuBumpForward(addEntry(mnuEdit, QStringLiteral("mnuBumpForward"), QStringLiteral("Bump Lessons &Forward"),
+                              SeparatorBefore)),
+      mnuBumpBack(addEntry(mnuEdit, QStringLiteral("mnuBumpBack"), QStringLiteral("Bump Lessons &Back"))),
       mnuTeacher(addEntry(mnuEdit, QStringLiteral("mnuTeacher"), QStringLiteral("Teacher &Info"), SeparatorBefore)),
       mnuClasses(addEntry(mnuEdit, QStringLiteral("mnuClasses"), QStringLiteral("C&lass Name/Times"))),
       mnuContents(addEntry(mnuHelp, QStringLiteral("mnuContents"), QStringLiteral("Contents..."))),
@@ -183,6 +189,16 @@ frmMain::frmMain(QWidget* parent)
     connect(mnuExcel, &QAction::triggered, this, &frmMain::mnuExcel_Click);
     connect(mnuWord, &QAction::triggered, this, &frmMain::mnuWord_Click);
     connect(mnuDelete, &QAction::triggered, this, &frmMain::mnuDelete_Click);
+    connect(mnuUndo, &QAction::triggered, this, &frmMain::mnuUndo_Click);
+    connect(mnuRedo, &QAction::triggered, this, &frmMain::mnuRedo_Click);
+    mnuUndo->setShortcut(QKeySequence::Undo);
+    mnuRedo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(&m_gridEditor->undoStack(), &QUndoStack::canUndoChanged, this, &frmMain::showUndoState);
+    connect(&m_gridEditor->undoStack(), &QUndoStack::canRedoChanged, this, &frmMain::showUndoState);
+    connect(mnuBumpForward, &QAction::triggered, this, &frmMain::mnuBumpForward_Click);
+    connect(mnuBumpBack, &QAction::triggered, this, &frmMain::mnuBumpBack_Click);
+    mnuBumpForward->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    mnuBumpBack->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
     connect(mnuCut, &QAction::triggered, this, &frmMain::mnuCut_Click);
     connect(mnuCopy, &QAction::triggered, this, &frmMain::mnuCopy_Click);
     connect(mnuPaste, &QAction::triggered, this, &frmMain::mnuPaste_Click);
@@ -212,6 +228,14 @@ frmMain::frmMain(QWidget* parent)
 
     resize(TwipsToPixelsX(kClientWidth), TwipsToPixelsY(kClientHeight) + menuBar()->sizeHint().height());
     Form_Load();
+}
+
+frmMain::~frmMain()
+{
+    // The grid editor goes before the controls it watches: the editor hiding while it is destroyed
+    // must not end an edit session on a grid that is gone, nor report undo steps to this window.
+    m_gridEditor->undoStack().disconnect(this);
+    delete m_gridEditor;
 }
 
 QMenu* frmMain::addMenu(const QString& name, const QString& caption)
@@ -308,6 +332,7 @@ void frmMain::Form_Load()
         SetCommandEnabled(name, false);
     // Nothing to edit until a week is open.
     MSFlexGrid1->setEnabled(false);
+    showUndoState();
     showWebPanel();
 }
 
@@ -421,7 +446,20 @@ void frmMain::WeekOpened(const QString& week)
         SetCommandEnabled(name, true);
     lbFlexTitle->setText(week);
     MSFlexGrid1->setEnabled(true);
+    clearUndoSteps();
     FocusFirstLesson();
+}
+
+void frmMain::clearUndoSteps()
+{
+    m_gridEditor->undoStack().clear();
+    showUndoState();
+}
+
+void frmMain::showUndoState()
+{
+    SetCommandEnabled(mnuUndo->objectName(), m_gridEditor->undoStack().canUndo());
+    SetCommandEnabled(mnuRedo->objectName(), m_gridEditor->undoStack().canRedo());
 }
 
 void frmMain::FocusFirstLesson()
@@ -441,6 +479,7 @@ void frmMain::WeekClosed()
         SetCommandEnabled(name, false);
     lbFlexTitle->setText(kNoWeek);
     MSFlexGrid1->setEnabled(false);
+    clearUndoSteps();
 }
 
 FlexFunctions::WeekView frmMain::WeekView()
@@ -451,11 +490,13 @@ FlexFunctions::WeekView frmMain::WeekView()
 void frmMain::CloseOpenWeek()
 {
     FlexFunctions::FlexClose(WeekView(), QString::fromLatin1(GridEditor::kWorkbook), false);
+    clearUndoSteps();
 }
 
 void frmMain::ReloadOpenWeek()
 {
-    FlexFunctions::ReloadOpenWeek(WeekView(), QString::fromLatin1(GridEditor::kWorkbook));
+    if (FlexFunctions::ReloadOpenWeek(WeekView(), QString::fromLatin1(GridEditor::kWorkbook)))
+        clearUndoSteps();
 }
 
 int frmMain::DeleteTemporaryFiles()
@@ -610,6 +651,14 @@ void frmMain::mnuDelete_Click()
 {
     ShowDialog(QStringLiteral("frmDelete"), [this] { return new frmDelete(*this); });
 }
+void frmMain::mnuUndo_Click()
+{
+    m_gridEditor->undo();
+}
+void frmMain::mnuRedo_Click()
+{
+    m_gridEditor->redo();
+}
 void frmMain::mnuCut_Click()
 {
     RunCommand({QStringLiteral("mnuCut")}, [this] { m_gridEditor->cutContents(); });
@@ -629,6 +678,14 @@ void frmMain::mnuDeleteCell_Click()
 void frmMain::mnuSelectAll_Click()
 {
     RunCommand({QStringLiteral("mnuSelectAll")}, [this] { m_gridEditor->selectAll(); });
+}
+void frmMain::mnuBumpForward_Click()
+{
+    m_gridEditor->bumpForward();
+}
+void frmMain::mnuBumpBack_Click()
+{
+    m_gridEditor->bumpBack();
 }
 void frmMain::mnuTeacher_Click()
 {

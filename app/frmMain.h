@@ -32,6 +32,7 @@ class frmMain : public QMainWindow, public MainWindowLink
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
 
     // The name of the open week, "None" when no week is open.
     QString OpenWeekName() const override;
@@ -100,11 +101,15 @@ public:
     QAction* const mnuExcel;
     QAction* const mnuWord;
     QAction* const mnuDelete;
+    QAction* const mnuUndo;
+    QAction* const mnuRedo;
     QAction* const mnuCut;
     QAction* const mnuCopy;
     QAction* const mnuPaste;
     QAction* const mnuDeleteCell;
     QAction* const mnuSelectAll;
+    QAction* const mnuBumpForward;
+    QAction* const mnuBumpBack;
     QAction* const mnuTeacher;
     QAction* const mnuClasses;
     QAction* const mnuContents;
@@ -123,11 +128,15 @@ public slots:
     void mnuExcel_Click();
     void mnuWord_Click();
     void mnuDelete_Click();
+    void mnuUndo_Click();
+    void mnuRedo_Click();
     void mnuCut_Click();
     void mnuCopy_Click();
     void mnuPaste_Click();
     void mnuDeleteCell_Click();
     void mnuSelectAll_Click();
+    void mnuBumpForward_Click();
+    void mnuBumpBack_Click();
     void mnuTeacher_Click();
     void mnuClasses_Click();
     void mnuContents_Click();
@@ -168,6 +177,9 @@ private:
     void applyCommandEnabled(const QString& name, bool enabled);
     // Keyboard focus on the grid's first lesson cell, in the main window.
     void FocusFirstLesson();
+    // Undo and Redo follow the undo steps of the open week; a grid filled afresh has none.
+    void clearUndoSteps();
+    void showUndoState();
 
     QWidget* m_client;
     GridEditor* m_gridEditor = nullptr;

@@ -100,7 +100,7 @@ private slots:
         frmMain window;
         QCOMPARE(commandsWhere(window, true), sorted(enabled));
         QCOMPARE(window.OpenWeekName(), QStringLiteral("None"));
-        QCOMPARE(window.CommandNames().size(), 20 + 3);
+        QCOMPARE(window.CommandNames().size(), 24 + 3);
     }
 
     void transitionsBetweenStates()
@@ -110,7 +110,8 @@ private slots:
         window.WeekAdded();
         QCOMPARE(commandsWhere(window, true), sorted(kWorkbookEnabled));
         window.WeekOpened(QStringLiteral("9-17-2001"));
-        QCOMPARE(commandsWhere(window, false), QStringList());
+        // A week just opened has nothing to undo or redo yet.
+        QCOMPARE(commandsWhere(window, false), sorted({QStringLiteral("mnuUndo"), QStringLiteral("mnuRedo")}));
         QCOMPARE(window.OpenWeekName(), QStringLiteral("9-17-2001"));
         QCOMPARE(window.lbFlexTitle->text(), QStringLiteral("9-17-2001"));
         window.WeekClosed();
@@ -301,14 +302,20 @@ private slots:
         row("mnuView", 1, "mnuWord", "View &Word", true);
         row("mnuEdit", 0, "mnuDelete", "&Delete Week", true);
         row("mnuEdit", 1, "", "", false);
-        row("mnuEdit", 2, "mnuCut", "Cu&t Contents", true);
-        row("mnuEdit", 3, "mnuCopy", "&Copy Content", true);
-        row("mnuEdit", 4, "mnuPaste", "&Paste Contents", true);
-        row("mnuEdit", 5, "mnuDeleteCell", "De&lete Contents", false);
-        row("mnuEdit", 6, "mnuSelectAll", "Select &All", false);
-        row("mnuEdit", 7, "", "", false);
-        row("mnuEdit", 8, "mnuTeacher", "Teacher &Info", false);
-        row("mnuEdit", 9, "mnuClasses", "C&lass Name/Times", false);
+        row("mnuEdit", 2, "mnuUndo", "&Undo", false);
+        row("mnuEdit", 3, "mnuRedo", "&Redo", false);
+        row("mnuEdit", 4, "", "", false);
+        row("mnuEdit", 5, "mnuCut", "Cu&t Contents", true);
+        row("mnuEdit", 6, "mnuCopy", "&Copy Content", true);
+        row("mnuEdit", 7, "mnuPaste", "&Paste Contents", true);
+        row("mnuEdit", 8, "mnuDeleteCell", "De&lete Contents", false);
+        row("mnuEdit", 9, "mnuSelectAll", "Select &All", false);
+        row("mnuEdit", 10, "", "", false);
+        row("mnuEdit", 11, "mnuBumpForward", "Bump Lessons &Forward", false);
+        row("mnuEdit", 12, "mnuBumpBack", "Bump Lessons &Back", false);
+        row("mnuEdit", 13, "", "", false);
+        row("mnuEdit", 14, "mnuTeacher", "Teacher &Info", false);
+        row("mnuEdit", 15, "mnuClasses", "C&lass Name/Times", false);
         row("mnuHelp", 0, "mnuContents", "Contents...", true);
         row("mnuHelp", 1, "mnuAbout", "About...", true);
     }
@@ -363,8 +370,9 @@ private slots:
         window.show();
         for (QMenu* menu : {window.mnuFile, window.mnuView, window.mnuEdit, window.mnuHelp}) {
             QList<QAction*> entries;
+            // Disabled entries (Undo and Redo with nothing to take back) are skipped by the keys.
             for (QAction* entry : menu->actions()) {
-                if (!entry->isSeparator())
+                if (!entry->isSeparator() && entry->isEnabled())
                     entries << entry;
             }
             menu->popup(window.mapToGlobal(QPoint(0, 0)));
