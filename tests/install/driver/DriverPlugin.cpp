@@ -10,10 +10,10 @@ class DriverPlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "driver.json")
 
 public:
-    // QT_QPA_GENERIC_PLUGINS=plandeckdriver:quit passes "quit" as the specification.
-    QObject* create(const QString& key, const QString& specification) override
+    // QT_QPA_GENERIC_PLUGINS=plandeckdriver:quit passes "quit" as the plugin's parameter.
+    QObject* create(const QString& key, const QString& parameter) override
     {
-        return key == QLatin1String("plandeckdriver") ? new Driver(specification) : nullptr;
+        return key == QLatin1String("plandeckdriver") ? new Driver(parameter) : nullptr;
     }
 };
 

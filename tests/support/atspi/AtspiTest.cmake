@@ -16,7 +16,10 @@ function(plandeck_add_atspi_test)
   add_test(NAME ${T_NAME}
     COMMAND ${PLANDECK_SYSTEM_PYTHON} ${PLANDECK_ATSPI_DIR}/atspi_run.py --timeout ${T_TIMEOUT} ${script} ${T_COMMAND})
   math(EXPR ctest_timeout "${T_TIMEOUT} + 30")
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${ctest_timeout} LABELS atspi ENVIRONMENT "LC_ALL=C.UTF-8")
+  # One private display at a time: Xvfb servers that pick their display at the same moment can take
+  # each other's socket, and the program under test then finds no display.
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${ctest_timeout} LABELS atspi ENVIRONMENT "LC_ALL=C.UTF-8"
+    RESOURCE_LOCK private_display)
 endfunction()
 
 # The harness tests itself on a small probe dialog.

@@ -12,6 +12,7 @@ import argparse
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -43,10 +44,25 @@ def start_xvfb():
             break
         number += chunk
     os.close(read_end)
-    if not number.strip():
+    if not number.strip() or not accepts_clients(number.decode().strip(), deadline):
         stop_group(xvfb)
         sys.exit("atspi_run: Xvfb did not start")
     return xvfb, ":" + number.decode().strip()
+
+
+def accepts_clients(display, deadline):
+    """Waits until the display's socket takes a connection, as the program under test will need."""
+    path = f"/tmp/.X11-unix/X{display}"
+    while time.monotonic() < deadline:
+        probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            probe.connect(path)
+            return True
+        except OSError:
+            time.sleep(0.05)
+        finally:
+            probe.close()
+    return False
 
 
 def stop_group(process):
