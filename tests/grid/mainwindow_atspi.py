@@ -3,31 +3,13 @@ the Open Week and Add Week dialogs' role, and where the keyboard focus is after 
 
 Arguments: the plandeck program and the tool that writes a lesson workbook."""
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 
-from plandeck_atspi import check, do_action, name, press_keys, role, run, states, wait_until
+from plandeck_atspi import (
+    check, choose_menu_entry, name, press_keys, program_folder, role, run, states, wait_until)
 
 PROGRAM, MAKE_WORKBOOK = sys.argv[1], sys.argv[2]
-SHIPPED = ("template.xls", "Classes.mdb", "libdatewell.so")
-
-
-def program_folder(root):
-    """A program folder like the build's, with a workbook of two weeks."""
-    folder = os.path.join(root, "program")
-    os.mkdir(folder)
-    built = os.path.dirname(os.path.abspath(PROGRAM))
-    for name_ in SHIPPED:
-        shutil.copy(os.path.join(built, name_), folder)
-    subprocess.run([MAKE_WORKBOOK, os.path.join(folder, "Lessons.xls"), "9-10-2001", "9-17-2001"],
-                   check=True, timeout=30)
-    return folder
-
-
-def choose_menu_entry(app, entry):
-    do_action(app.find(role="menu item", name=entry), "press", "click", "toggle")
 
 
 def test(app):
@@ -58,6 +40,6 @@ def test(app):
 
 
 with tempfile.TemporaryDirectory(prefix="plandeck-mainwindow-") as root:
-    folder = program_folder(root)
+    folder = program_folder(root, PROGRAM, MAKE_WORKBOOK, "9-10-2001", "9-17-2001")
     run(test, argv=[PROGRAM], env={"PLANDECK_FOLDER": folder,
                                    "PLANDECK_REGISTRY": os.path.join(root, "registry.ini")})

@@ -245,6 +245,27 @@ class App:
                 self.process.wait()
 
 
+
+# Files a Plandeck program folder needs beside the program to open and save a week.
+SHIPPED_FILES = ("template.xls", "Classes.mdb", "libdatewell.so")
+
+
+def program_folder(root, program, make_workbook, *weeks):
+    """A program folder like the build's under root, with a lesson workbook of the given weeks,
+    written by the build's workbook tool make_workbook."""
+    folder = os.path.join(root, "program")
+    os.mkdir(folder)
+    built = os.path.dirname(os.path.abspath(program))
+    for shipped in SHIPPED_FILES:
+        shutil.copy(os.path.join(built, shipped), folder)
+    subprocess.run([make_workbook, os.path.join(folder, "Lessons.xls"), *weeks], check=True, timeout=30)
+    return folder
+
+
+def choose_menu_entry(app, entry):
+    """Chooses a menu entry by its accessible name, as a screen reader's user does."""
+    do_action(app.find(role="menu item", name=entry), "press", "click", "toggle")
+
 def launch(argv, env=None):
     """Starts the program with Qt's accessibility bridge on and waits for it on the bus."""
     child_env = dict(os.environ)
