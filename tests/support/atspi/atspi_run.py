@@ -19,6 +19,8 @@ import tempfile
 import time
 
 XVFB_START_SECONDS = 20
+DISPLAY_ATTEMPTS = 3
+DISPLAY_REFUSED = "could not connect to display"
 
 
 def start_xvfb():
@@ -80,17 +82,8 @@ def stop_group(process):
     process.wait()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--timeout", type=float, default=120)
-    parser.add_argument("script")
-    parser.add_argument("args", nargs=argparse.REMAINDER)
-    options = parser.parse_args()
-
-    for tool in ("Xvfb", "dbus-run-session"):
-        if not shutil.which(tool):
-            sys.exit(f"atspi_run: {tool} is missing (install xvfb and dbus)")
-
+def run_once(options):
+    """Runs the script once on a new display and bus; returns its exit code and what it printed."""
     runtime = tempfile.mkdtemp(prefix="plandeck-atspi-")
     os.chmod(runtime, 0o700)
     xvfb, display = start_xvfb()
@@ -108,9 +101,10 @@ def main():
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
     env.pop("AT_SPI_BUS_ADDRESS", None)
 
+    log = tempfile.TemporaryFile()
     test = subprocess.Popen(
         ["dbus-run-session", "--", sys.executable, options.script] + options.args,
-        env=env, start_new_session=True)
+        env=env, start_new_session=True, stdout=log, stderr=subprocess.STDOUT)
     try:
         code = test.wait(timeout=options.timeout)
     except subprocess.TimeoutExpired:
@@ -120,6 +114,33 @@ def main():
         stop_group(test)
         stop_group(xvfb)
         shutil.rmtree(runtime, ignore_errors=True)
+    log.seek(0)
+    output = log.read().decode(errors="replace")
+    log.close()
+    return code, output
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--timeout", type=float, default=120)
+    parser.add_argument("script")
+    parser.add_argument("args", nargs=argparse.REMAINDER)
+    options = parser.parse_args()
+
+    for tool in ("Xvfb", "dbus-run-session"):
+        if not shutil.which(tool):
+            sys.exit(f"atspi_run: {tool} is missing (install xvfb and dbus)")
+
+    # A fresh display now and then refuses the program under test ("could not connect to display")
+    # although it took a probe connection; that says nothing about the program, so the run is
+    # repeated on a new display, a bounded number of times.
+    for attempt in range(1, DISPLAY_ATTEMPTS + 1):
+        code, output = run_once(options)
+        sys.stdout.write(output)
+        sys.stdout.flush()
+        if code == 0 or DISPLAY_REFUSED not in output or attempt == DISPLAY_ATTEMPTS:
+            break
+        print("atspi_run: the display refused the program; trying again on a new one", file=sys.stderr)
     sys.exit(code)
 
 
