@@ -10,6 +10,7 @@ the script ends or the time is up, so nothing is left behind.
 """
 import argparse
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -37,16 +38,12 @@ def start_xvfb():
     os.close(write_end)
     deadline = time.monotonic() + XVFB_START_SECONDS
     number = b""
-    os.set_blocking(read_end, False)
-    while time.monotonic() < deadline and not number.endswith(b"\n"):
-        if xvfb.poll() is not None:
+    while not number.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
             break
-        try:
-            chunk = os.read(read_end, 16)
-        except BlockingIOError:
-            time.sleep(0.05)
-            continue
-        if not chunk:
+        chunk = os.read(read_end, 16)
+        if not chunk:  # Xvfb ended without a display
             break
         number += chunk
     os.close(read_end)

@@ -15,7 +15,6 @@ import sys
 
 # Little-endian, protocol 11.0, no authorisation (the private display has no access control).
 SETUP_REQUEST = struct.pack("<cxHHHHxx", b"l", 11, 0, 0, 0)
-GET_INPUT_FOCUS = struct.pack("<BxH", 43, 1)
 
 
 def connect():
@@ -50,17 +49,12 @@ def set_up(client):
 
 
 def main():
+    # The server accepts waiting connections in the order they came, so once the second one is
+    # set up, the first is a client of the server that has not finished connecting.
+    newcomer = connect()
     leaver = connect()
     if not set_up(leaver):
-        sys.exit("FAIL: the display refused the first client")
-
-    newcomer = connect()
-    # A round trip of the first client: the server answers only after the poll round in which it
-    # read the request, and that round also accepted the newcomer, whose connection was already
-    # waiting. So the newcomer is now a client of the server that has not finished connecting.
-    leaver.sendall(GET_INPUT_FOCUS)
-    if receive(leaver, 32)[0] != 1:
-        sys.exit("FAIL: no reply to the first client's request")
+        sys.exit("FAIL: the display refused a client")
     leaver.close()
 
     if not set_up(newcomer):
