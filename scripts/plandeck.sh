@@ -54,19 +54,17 @@ run_program() {
   fi
   # No display: prove the program on a virtual one and keep a picture of its main window.
   local shot="$ROOT/build/plandeck-screenshot.png"
-  local display=:97
-  Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
-  local xvfb=$!
-  # Expanded now: the trap runs after this function's locals are gone.
-  trap "kill $xvfb 2>/dev/null || true" EXIT
-  sleep 2
-  DISPLAY=$display "$ROOT/build/bin/plandeck" &
+  source "$ROOT/scripts/virtual-display.sh"
+  start_virtual_display 1280x900x24
+  "$ROOT/build/bin/plandeck" &
   local program=$!
-  sleep 5
-  DISPLAY=$display import -window "Plandeck 1.1" "$shot"
+  # Expanded now: the trap runs after this function's locals are gone.
+  trap "kill $program $VIRTUAL_DISPLAY_PID 2>/dev/null || true" EXIT
+  wait_for_window "Plandeck 1.1"
+  import -window "Plandeck 1.1" "$shot"
   kill "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
-  echo "Plandeck ran on the virtual display $display; screenshot of its main window: $shot"
+  echo "Plandeck ran on the virtual display $DISPLAY; screenshot of its main window: $shot"
 }
 
 run_tests() {

@@ -21,14 +21,13 @@ sqlite3 "$WORK/Classes.mdb" "
   UPDATE Classes SET class_name='Art', class_time='1:00', class_show=1 WHERE rowid=4;
   INSERT INTO Teacher VALUES('Ana Rivera','Hillside Elementary','4','','');"
 
-export PLANDECK_FOLDER=$WORK PLANDECK_REGISTRY=$WORK/registry.ini DISPLAY=:95
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp &
-XVFB=$!
-trap 'kill $XVFB 2>/dev/null || true; rm -rf "$WORK"' EXIT
-sleep 2
+export PLANDECK_FOLDER=$WORK PLANDECK_REGISTRY=$WORK/registry.ini
+source scripts/virtual-display.sh
+start_virtual_display 1024x768x24
 LC_ALL=en_US.UTF-8 "$WORK/plandeck" &
 PROGRAM=$!
-sleep 4
+trap 'kill $PROGRAM $VIRTUAL_DISPLAY_PID 2>/dev/null || true; rm -rf "$WORK"' EXIT
+wait_for_window "Plandeck 1.1"
 
 # Without a window manager the windows open at the screen's top-left corner; the positions below
 # are those of the main window's menus and of the dialogs at their fixed sizes.

@@ -10,61 +10,47 @@ the script ends or the time is up, so nothing is left behind.
 """
 import argparse
 import os
+import select
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 
 XVFB_START_SECONDS = 20
-DISPLAY_ATTEMPTS = 3
-DISPLAY_REFUSED = "could not connect to display"
 
 
 def start_xvfb():
-    """Starts Xvfb on the first free display; returns (process, display)."""
+    """Starts Xvfb on the first free display; returns (process, display).
+
+    -displayfd: Xvfb takes the first display number whose socket it can bind and writes the number
+    once it listens and has finished setting up, so the display takes clients as soon as it is read.
+    -noreset: by default an X server resets when its last client leaves, and a reset drops every
+    client still connecting. Short-lived clients come and go beside the program under test (the
+    accessibility library reads the bus address from the root window, xdotool), so a program that
+    starts just then would fail with "could not connect to display"."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
         start_new_session=True)
     os.close(write_end)
     deadline = time.monotonic() + XVFB_START_SECONDS
     number = b""
-    os.set_blocking(read_end, False)
-    while time.monotonic() < deadline and not number.endswith(b"\n"):
-        if xvfb.poll() is not None:
+    while not number.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
             break
-        try:
-            chunk = os.read(read_end, 16)
-        except BlockingIOError:
-            time.sleep(0.05)
-            continue
-        if not chunk:
+        chunk = os.read(read_end, 16)
+        if not chunk:  # Xvfb ended without a display
             break
         number += chunk
     os.close(read_end)
-    if not number.strip() or not accepts_clients(number.decode().strip(), deadline):
+    if not number.strip():
         stop_group(xvfb)
         sys.exit("atspi_run: Xvfb did not start")
     return xvfb, ":" + number.decode().strip()
-
-
-def accepts_clients(display, deadline):
-    """Waits until the display's socket takes a connection, as the program under test will need."""
-    path = f"/tmp/.X11-unix/X{display}"
-    while time.monotonic() < deadline:
-        probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        try:
-            probe.connect(path)
-            return True
-        except OSError:
-            time.sleep(0.05)
-        finally:
-            probe.close()
-    return False
 
 
 def stop_group(process):
@@ -82,8 +68,17 @@ def stop_group(process):
     process.wait()
 
 
-def run_once(options):
-    """Runs the script once on a new display and bus; returns its exit code and what it printed."""
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--timeout", type=float, default=120)
+    parser.add_argument("script")
+    parser.add_argument("args", nargs=argparse.REMAINDER)
+    options = parser.parse_args()
+
+    for tool in ("Xvfb", "dbus-run-session"):
+        if not shutil.which(tool):
+            sys.exit(f"atspi_run: {tool} is missing (install xvfb and dbus)")
+
     runtime = tempfile.mkdtemp(prefix="plandeck-atspi-")
     os.chmod(runtime, 0o700)
     xvfb, display = start_xvfb()
@@ -101,10 +96,9 @@ def run_once(options):
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
     env.pop("AT_SPI_BUS_ADDRESS", None)
 
-    log = tempfile.TemporaryFile()
     test = subprocess.Popen(
         ["dbus-run-session", "--", sys.executable, options.script] + options.args,
-        env=env, start_new_session=True, stdout=log, stderr=subprocess.STDOUT)
+        env=env, start_new_session=True)
     try:
         code = test.wait(timeout=options.timeout)
     except subprocess.TimeoutExpired:
@@ -114,33 +108,6 @@ def run_once(options):
         stop_group(test)
         stop_group(xvfb)
         shutil.rmtree(runtime, ignore_errors=True)
-    log.seek(0)
-    output = log.read().decode(errors="replace")
-    log.close()
-    return code, output
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--timeout", type=float, default=120)
-    parser.add_argument("script")
-    parser.add_argument("args", nargs=argparse.REMAINDER)
-    options = parser.parse_args()
-
-    for tool in ("Xvfb", "dbus-run-session"):
-        if not shutil.which(tool):
-            sys.exit(f"atspi_run: {tool} is missing (install xvfb and dbus)")
-
-    # A fresh display now and then refuses the program under test ("could not connect to display")
-    # although it took a probe connection; that says nothing about the program, so the run is
-    # repeated on a new display, a bounded number of times.
-    for attempt in range(1, DISPLAY_ATTEMPTS + 1):
-        code, output = run_once(options)
-        sys.stdout.write(output)
-        sys.stdout.flush()
-        if code == 0 or DISPLAY_REFUSED not in output or attempt == DISPLAY_ATTEMPTS:
-            break
-        print("atspi_run: the display refused the program; trying again on a new one", file=sys.stderr)
     sys.exit(code)
 
 
