@@ -1,0 +1,157 @@
+#include "CraftedWorkbooks.h"
+
+#include "storage/xls/Ole2Container.h"
+#include "storage/xls/Records.h"
+
+#include <vector>
+
+namespace xlstest {
+
+namespace {
+
+using namespace xls::biff;
+
+constexpr int kColumns = 256;
+
+QByteArray boundSheet(const QByteArray& name)
+{
+    // Stream position (patched later), visible, worksheet, name in one byte per character.
+    return Le32(0) + char(0) + char(0) + char(name.size()) + char(0) + name;
+}
+
+QByteArray dimensions(quint32 rows, quint16 columns)
+{
+    return RecordBytes(kDimensions, Le32(0) + Le32(rows) + Le16(0) + Le16(columns) + Le16(0));
+}
+
+QByteArray worksheet(const QByteArray& records)
+{
+    QByteArray bytes;
+    ByteWriter w(bytes);
+    writeBof(w, kBofWorksheet);
+    bytes += records;
+    w.record(kEof, {});
+    return bytes;
+}
+
+// The globals listing one BOUNDSHEET per entry of `targets`, each pointing at the substream of that
+// index, followed by the substreams. Sheets are named S1, S2, ...
+QByteArray assemble(const std::vector<QByteArray>& substreams, const std::vector<size_t>& targets)
+{
+    QByteArray stream;
+    ByteWriter w(stream);
+    writeBof(w, kBofGlobals);
+    std::vector<qsizetype> offsetFields;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        offsetFields.push_back(stream.size() + 4);
+        w.record(kBoundSheet, boundSheet("S" + QByteArray::number(qulonglong(i + 1))));
+    }
+    w.record(kEof, {});
+    std::vector<qsizetype> starts;
+    for (const QByteArray& substream : substreams) {
+        starts.push_back(stream.size());
+        stream += substream;
+    }
+    for (size_t i = 0; i < targets.size(); ++i)
+        w.patchU32(offsetFields[i], quint32(starts[targets[i]]));
+    return xls::ole2::WrapWorkbookStream(stream);
+}
+
+// Whole rows of numbers until the records hold at least `bytes` bytes.
+QByteArray numberRows(qsizetype bytes, quint32* rows)
+{
+    QByteArray records;
+    quint16 row = 0;
+    while (records.size() < bytes) {
+        records += MulRkRecord(row, 0, kColumns, kColumns - 1);
+        ++row;
+    }
+    *rows = row;
+    return records;
+}
+
+} // namespace
+
+QByteArray Le16(quint16 value)
+{
+    return QByteArray(1, char(value & 0xFF)) + char(value >> 8);
+}
+
+QByteArray Le32(quint32 value)
+{
+    return Le16(quint16(value & 0xFFFF)) + Le16(quint16(value >> 16));
+}
+
+QByteArray RecordBytes(quint16 id, const QByteArray& data)
+{
+    QByteArray bytes;
+    ByteWriter(bytes).record(id, data);
+    return bytes;
+}
+
+QByteArray MulBlankRecord(quint16 row, quint16 firstCol, int cells, quint16 lastCol)
+{
+    QByteArray data = Le16(row) + Le16(firstCol);
+    for (int i = 0; i < cells; ++i)
+        data += Le16(15);
+    return RecordBytes(kMulBlank, data + Le16(lastCol));
+}
+
+QByteArray MulRkRecord(quint16 row, quint16 firstCol, int cells, quint16 lastCol)
+{
+    QByteArray data = Le16(row) + Le16(firstCol);
+    for (int i = 0; i < cells; ++i)
+        data += Le16(15) + Le32((quint32(row * kColumns + i) << 2) | 2); // an integer RK
+    return RecordBytes(kMulRk, data + Le16(lastCol));
+}
+
+QByteArray WorksheetFile(const QByteArray& sheetRecords)
+{
+    return assemble({worksheet(sheetRecords)}, {0});
+}
+
+QByteArray RepeatedSheetEntriesFile(qsizetype size)
+{
+    quint32 rows = 0;
+    const QByteArray cells = numberRows(size / 2, &rows);
+    const QByteArray substream = worksheet(dimensions(rows, kColumns) + cells);
+    const qsizetype entryBytes = 4 + 8 + 6; // a BOUNDSHEET named "S" and up to five digits
+    return assemble({substream}, std::vector<size_t>(size_t(size / 2 / entryBytes) + 1, 0));
+}
+
+QByteArray BlankCellsFile(qsizetype size, BlankRecords kind)
+{
+    QByteArray records;
+    quint32 rows = 0;
+    if (kind == BlankRecords::Multiple) {
+        for (; records.size() < size; ++rows)
+            records += MulBlankRecord(quint16(rows), 0, kColumns, kColumns - 1);
+    } else {
+        for (quint32 cell = 0; records.size() < size; ++cell) {
+            records += RecordBytes(kBlank, Le16(quint16(cell / kColumns)) + Le16(quint16(cell % kColumns)) +
+                                               Le16(15));
+            rows = cell / kColumns + 1;
+        }
+    }
+    return WorksheetFile(dimensions(rows, kColumns) + records);
+}
+
+QByteArray NumberCellsFile(qsizetype size)
+{
+    quint32 rows = 0;
+    const QByteArray cells = numberRows(size, &rows);
+    return WorksheetFile(dimensions(rows, kColumns) + cells);
+}
+
+QByteArray ManySheetsFile(qsizetype size)
+{
+    const QByteArray empty = worksheet({});
+    const qsizetype perSheet = empty.size() + 4 + 8 + 6;
+    const size_t count = size_t(size / perSheet) + 1;
+    std::vector<size_t> targets(count);
+    for (size_t i = 0; i < count; ++i)
+        targets[i] = i;
+    return assemble(std::vector<QByteArray>(count, empty), targets);
+}
+
+} // namespace xlstest
