@@ -13,10 +13,12 @@ using namespace xls::biff;
 
 constexpr int kColumns = 256;
 
-QByteArray boundSheet(const QByteArray& name)
+constexpr quint8 kChartSheet = 2;
+
+QByteArray boundSheet(const QByteArray& name, quint8 kind)
 {
-    // Stream position (patched later), visible, worksheet, name in one byte per character.
-    return Le32(0) + char(0) + char(0) + char(name.size()) + char(0) + name;
+    // Stream position (patched later), visible, the kind, name in one byte per character.
+    return Le32(0) + char(0) + char(kind) + char(name.size()) + char(0) + name;
 }
 
 QByteArray dimensions(quint32 rows, quint16 columns)
@@ -24,36 +26,49 @@ QByteArray dimensions(quint32 rows, quint16 columns)
     return RecordBytes(kDimensions, Le32(0) + Le32(rows) + Le16(0) + Le16(columns) + Le16(0));
 }
 
-QByteArray worksheet(const QByteArray& records)
+QByteArray substream(quint16 type, const QByteArray& records)
 {
     QByteArray bytes;
     ByteWriter w(bytes);
-    writeBof(w, kBofWorksheet);
+    writeBof(w, type);
     bytes += records;
     w.record(kEof, {});
     return bytes;
 }
 
-// The globals listing one BOUNDSHEET per entry of `targets`, each pointing at the substream of that
-// index, followed by the substreams. Sheets are named S1, S2, ...
-QByteArray assemble(const std::vector<QByteArray>& substreams, const std::vector<size_t>& targets)
+QByteArray worksheet(const QByteArray& records)
+{
+    return substream(kBofWorksheet, records);
+}
+
+// A BOUNDSHEET entry: the substream it points at, how far into it, and the kind of sheet.
+struct Entry
+{
+    size_t target = 0;
+    qsizetype into = 0;
+    quint8 kind = 0;
+};
+
+// The globals listing one BOUNDSHEET per entry, followed by the substreams. Sheets are named S1,
+// S2, ...
+QByteArray assemble(const std::vector<QByteArray>& substreams, const std::vector<Entry>& entries)
 {
     QByteArray stream;
     ByteWriter w(stream);
     writeBof(w, kBofGlobals);
     std::vector<qsizetype> offsetFields;
-    for (size_t i = 0; i < targets.size(); ++i) {
+    for (size_t i = 0; i < entries.size(); ++i) {
         offsetFields.push_back(stream.size() + 4);
-        w.record(kBoundSheet, boundSheet("S" + QByteArray::number(qulonglong(i + 1))));
+        w.record(kBoundSheet, boundSheet("S" + QByteArray::number(qulonglong(i + 1)), entries[i].kind));
     }
     w.record(kEof, {});
     std::vector<qsizetype> starts;
-    for (const QByteArray& substream : substreams) {
+    for (const QByteArray& bytes : substreams) {
         starts.push_back(stream.size());
-        stream += substream;
+        stream += bytes;
     }
-    for (size_t i = 0; i < targets.size(); ++i)
-        w.patchU32(offsetFields[i], quint32(starts[targets[i]]));
+    for (size_t i = 0; i < entries.size(); ++i)
+        w.patchU32(offsetFields[i], quint32(starts[entries[i].target] + entries[i].into));
     return xls::ole2::WrapWorkbookStream(stream);
 }
 
@@ -107,16 +122,16 @@ QByteArray MulRkRecord(quint16 row, quint16 firstCol, int cells, quint16 lastCol
 
 QByteArray WorksheetFile(const QByteArray& sheetRecords)
 {
-    return assemble({worksheet(sheetRecords)}, {0});
+    return assemble({worksheet(sheetRecords)}, {Entry{}});
 }
 
 QByteArray RepeatedSheetEntriesFile(qsizetype size)
 {
     quint32 rows = 0;
     const QByteArray cells = numberRows(size / 2, &rows);
-    const QByteArray substream = worksheet(dimensions(rows, kColumns) + cells);
+    const QByteArray cellsSubstream = worksheet(dimensions(rows, kColumns) + cells);
     const qsizetype entryBytes = 4 + 8 + 6; // a BOUNDSHEET named "S" and up to five digits
-    return assemble({substream}, std::vector<size_t>(size_t(size / 2 / entryBytes) + 1, 0));
+    return assemble({cellsSubstream}, std::vector<Entry>(size_t(size / 2 / entryBytes) + 1));
 }
 
 QByteArray BlankCellsFile(qsizetype size, BlankRecords kind)
@@ -148,10 +163,19 @@ QByteArray ManySheetsFile(qsizetype size)
     const QByteArray empty = worksheet({});
     const qsizetype perSheet = empty.size() + 4 + 8 + 6;
     const size_t count = size_t(size / perSheet) + 1;
-    std::vector<size_t> targets(count);
+    std::vector<Entry> entries(count);
     for (size_t i = 0; i < count; ++i)
-        targets[i] = i;
-    return assemble(std::vector<QByteArray>(count, empty), targets);
+        entries[i].target = i;
+    return assemble(std::vector<QByteArray>(count, empty), entries);
+}
+
+QByteArray EntryIntoAnotherSheetFile()
+{
+    const QByteArray before = dimensions(1, 1) + MulRkRecord(0, 0, 1, 0);
+    const QByteArray chart = substream(kBofChart, {});
+    const QByteArray sheet = worksheet(before + chart);
+    // The worksheet's BOF is 20 bytes long.
+    return assemble({sheet}, {Entry{}, Entry{0, 20 + before.size(), kChartSheet}});
 }
 
 } // namespace xlstest

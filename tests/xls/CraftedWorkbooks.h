@@ -32,6 +32,10 @@ QByteArray NumberCellsFile(qsizetype size);
 // As many empty worksheets as the size holds.
 QByteArray ManySheetsFile(qsizetype size);
 
+// A worksheet with a chart embedded in it and a chart sheet entry pointing at that chart: two
+// sheets sharing data without starting at the same place.
+QByteArray EntryIntoAnotherSheetFile();
+
 // Record builders for small crafted cases.
 QByteArray Le16(quint16 value);
 QByteArray Le32(quint32 value);
