@@ -531,12 +531,14 @@ void StreamReader::readSheetRecord(const Record& record, RecordCursor& cursor, S
 qsizetype cellsInRow(const Record& record, qsizetype width, const Sheet& sheet)
 {
     const qsizetype cells = (record.size - 6) / width;
-    const qsizetype first = u16At(record.data + 2);
-    const qsizetype last = u16At(record.data + record.size - 2);
-    if ((record.size - 6) % width != 0 || last != first + cells - 1) {
-        damaged(QStringLiteral("a row of cells of sheet \"%1\" claims %2 cells, but its record holds %3")
-                    .arg(sheet.name)
-                    .arg(std::max<qsizetype>(last - first + 1, 0))
+    const int row = u16At(record.data);
+    const int first = u16At(record.data + 2);
+    const int last = u16At(record.data + record.size - 2);
+    if ((record.size - 6) % width != 0)
+        damaged(QStringLiteral("a row of cells of sheet \"%1\" ends inside a cell").arg(sheet.name));
+    if (last != first + cells - 1) {
+        damaged(QStringLiteral("a row of cells of sheet \"%1\" claims the cells %2:%3 but holds %4")
+                    .arg(sheet.name, CellAddress(row, first), CellAddress(row, last))
                     .arg(cells));
     }
     if (last >= kMaxColumns)

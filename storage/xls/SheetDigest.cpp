@@ -29,7 +29,8 @@ public:
     void text(const QString& s)
     {
         value(qint64(s.size()));
-        append(reinterpret_cast<const char*>(s.utf16()), s.size() * qsizetype(sizeof(char16_t)));
+        // constData(), not utf16(): that one copies a literal (a font name) to end it with a zero.
+        append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
     }
     QByteArray result()
     {

@@ -130,7 +130,7 @@ QByteArray RepeatedSheetEntriesFile(qsizetype size)
     quint32 rows = 0;
     const QByteArray cells = numberRows(size / 2, &rows);
     const QByteArray cellsSubstream = worksheet(dimensions(rows, kColumns) + cells);
-    const qsizetype entryBytes = 4 + 8 + 6; // a BOUNDSHEET named "S" and up to five digits
+    const qsizetype entryBytes = 4 + 8 + 2; // at least: a BOUNDSHEET named "S" and a digit
     return assemble({cellsSubstream}, std::vector<Entry>(size_t(size / 2 / entryBytes) + 1));
 }
 
@@ -161,7 +161,7 @@ QByteArray NumberCellsFile(qsizetype size)
 QByteArray ManySheetsFile(qsizetype size)
 {
     const QByteArray empty = worksheet({});
-    const qsizetype perSheet = empty.size() + 4 + 8 + 6;
+    const qsizetype perSheet = empty.size() + 4 + 8 + 2; // at least: its entry is named "S" and a digit
     const size_t count = size_t(size / perSheet) + 1;
     std::vector<Entry> entries(count);
     for (size_t i = 0; i < count; ++i)
