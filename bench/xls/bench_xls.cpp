@@ -167,6 +167,7 @@ struct ChildRun
 {
     int exitCode = -1; // 0 done, 1 refused with XlsError, 2 out of memory, -1 killed
     double peakMib = 0;
+    double cpuMs = 0; // processor time, user and system
 };
 
 // Runs `work` in a child process, so that every case starts from the same footprint. The child may
@@ -195,6 +196,8 @@ ChildRun runInChild(const std::function<int()>& work)
         return run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakMib = double(usage.ru_maxrss) / 1024.0;
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     return run;
 }
 
@@ -243,7 +246,8 @@ QByteArray openCaseFile(OpenCase which)
 }
 
 // Opens the file in a child process per iteration. Counters: the child's peak RSS, the same less
-// that of a child that opens nothing (open_mib), and whether the file was refused.
+// that of a child that opens nothing (open_mib), the processor time the open took beyond that of
+// the idle child (open_cpu_ms), and whether the file was refused.
 void BM_OpenPeak(benchmark::State& state, OpenCase which)
 {
     QTemporaryDir dir;
@@ -275,6 +279,7 @@ void BM_OpenPeak(benchmark::State& state, OpenCase which)
     state.counters["file_bytes"] = double(size);
     state.counters["peak_rss_mib"] = run.peakMib;
     state.counters["open_mib"] = run.peakMib - idle.peakMib;
+    state.counters["open_cpu_ms"] = run.cpuMs - idle.cpuMs;
     state.counters["refused"] = run.exitCode == 1 ? 1 : 0;
 }
 
