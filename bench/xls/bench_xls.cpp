@@ -209,6 +209,7 @@ enum class OpenCase
     BlankCells,
     MulRkNumbers,
     ManySheets,
+    BlankBlockSheets,
 };
 
 constexpr qsizetype kOneMegabyte = 1 << 20;
@@ -241,6 +242,8 @@ QByteArray openCaseFile(OpenCase which)
         return xlstest::NumberCellsFile(kOneMegabyte);
     case OpenCase::ManySheets:
         return xlstest::ManySheetsFile(kOneMegabyte);
+    case OpenCase::BlankBlockSheets:
+        return xlstest::BlankBlockSheetsFile(kOneMegabyte);
     }
     return {};
 }
@@ -292,6 +295,7 @@ BENCHMARK_CAPTURE(BM_OpenPeak, mulblank_cells, OpenCase::MulBlankCells)->Unit(be
 BENCHMARK_CAPTURE(BM_OpenPeak, blank_cells, OpenCase::BlankCells)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenPeak, mulrk_numbers, OpenCase::MulRkNumbers)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenPeak, many_sheets, OpenCase::ManySheets)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenPeak, blank_block_sheets, OpenCase::BlankBlockSheets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Arg(1)->Arg(40)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1)->Arg(40)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveToFile)->Arg(40)->Arg(200)->Unit(benchmark::kMillisecond);

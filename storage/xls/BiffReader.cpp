@@ -30,6 +30,12 @@ constexpr int kMaxColumns = 256;
 // The block of a week sheet, A1:K10, whose blank cells the model holds.
 constexpr int kModelledBlankRows = 10;
 constexpr int kModelledBlankColumns = 11;
+// A cell with a value takes at least six bytes of the file (one entry of a MULRK); only the blank
+// cells of a week's block cost the model an entry for less, two bytes of a MULBLANK. A workbook
+// whose sheets give the model more cells than six bytes each, beyond an allowance for the blocks
+// of a real workbook's weeks, is made of little but blank blocks to exhaust memory: refused.
+constexpr qsizetype kFewestBytesPerCell = 6;
+constexpr qsizetype kCellAllowance = 16384;
 
 struct RawXf
 {
@@ -526,8 +532,7 @@ void StreamReader::readSheetRecord(const Record& record, RecordCursor& cursor, S
 
 // The cells of a MULRK or MULBLANK, `width` bytes each. The last column the record names must be
 // the one its bytes reach: a record claiming cells it has no room for is damaged (and would make a
-// save split it into cells that were never there). So every cell the model holds comes from at
-// least six bytes of the file.
+// save split it into cells that were never there).
 qsizetype cellsInRow(const Record& record, qsizetype width, const Sheet& sheet)
 {
     const qsizetype cells = (record.size - 6) / width;
@@ -636,9 +641,12 @@ void StreamReader::readColInfo(const Record& record, Sheet* sheet)
 Workbook StreamReader::read()
 {
     keepGlobals(readGlobals());
+    const qsizetype streamBytes = m_stream.size();
+    const qsizetype cellBudget = kCellAllowance + streamBytes / kFewestBytesPerCell;
     // The sheets are read from their kept substreams: the stream they were copied from can go.
     m_stream = QByteArray();
     Workbook workbook;
+    qsizetype cells = 0;
     int worksheetsBeforeActive = 0;
     for (size_t i = 0; i < m_sheets.size(); ++i) {
         const SheetEntry& entry = m_sheets[i];
@@ -650,6 +658,15 @@ Workbook StreamReader::read()
         sheet.name = entry.name;
         sheet.keptTab = int(i);
         readSheet(m_kept->tabs[i], &sheet);
+        // One sheet alone stays within its bytes and its block, so checking after each is enough.
+        cells += qsizetype(sheet.cells.size());
+        if (cells > cellBudget) {
+            damaged(QStringLiteral("its sheets hold more cells than its %1 bytes can describe (%2 cells by "
+                                   "sheet \"%3\")")
+                        .arg(streamBytes)
+                        .arg(cells)
+                        .arg(sheet.name));
+        }
         m_kept->tabs[i].digest = SheetDigest(sheet);
         workbook.sheets.append(std::move(sheet));
     }

@@ -169,6 +169,20 @@ QByteArray ManySheetsFile(qsizetype size)
     return assemble(std::vector<QByteArray>(count, empty), entries);
 }
 
+QByteArray BlankBlockSheetsFile(qsizetype size)
+{
+    QByteArray block;
+    for (quint16 row = 0; row < 10; ++row)
+        block += MulBlankRecord(row, 0, 11, 10);
+    const QByteArray sheet = worksheet(block);
+    const qsizetype perSheet = sheet.size() + 4 + 8 + 2; // at least: its entry is named "S" and a digit
+    const size_t count = size_t(size / perSheet) + 1;
+    std::vector<Entry> entries(count);
+    for (size_t i = 0; i < count; ++i)
+        entries[i].target = i;
+    return assemble(std::vector<QByteArray>(count, sheet), entries);
+}
+
 QByteArray EntryIntoAnotherSheetFile()
 {
     const QByteArray before = dimensions(1, 1) + MulRkRecord(0, 0, 1, 0);

@@ -32,6 +32,10 @@ QByteArray NumberCellsFile(qsizetype size);
 // As many empty worksheets as the size holds.
 QByteArray ManySheetsFile(qsizetype size);
 
+// As many worksheets as the size holds, each only a week's block A1:K10 of formatted blank cells,
+// which the model holds: two bytes of the file a cell.
+QByteArray BlankBlockSheetsFile(qsizetype size);
+
 // A worksheet with a chart embedded in it and a chart sheet entry pointing at that chart: two
 // sheets sharing data without starting at the same place.
 QByteArray EntryIntoAnotherSheetFile();

@@ -159,6 +159,8 @@ void TestXlsMemory::craftedStructuresAreRefused_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("a megabyte of entries sharing one sheet's data")
         << RepeatedSheetEntriesFile(kOneMegabyte) << "its sheets \"S1\" and \"S2\" share the same data";
+    QTest::newRow("a megabyte of sheets holding only blank blocks")
+        << BlankBlockSheetsFile(kOneMegabyte) << "its sheets hold more cells than its";
     QTest::newRow("an entry pointing into another sheet")
         << EntryIntoAnotherSheetFile() << "its sheets \"S1\" and \"S2\" share the same data";
     QTest::newRow("MULBLANK claiming more cells than it holds")
@@ -253,6 +255,8 @@ void TestXlsMemory::openStaysWithinTheBudget_data()
     // Six bytes a number: the most cells a megabyte can hold.
     QTest::newRow("MULRK numbers") << NumberCellsFile(kOneMegabyte) << true << QString();
     QTest::newRow("empty sheets") << ManySheetsFile(kOneMegabyte) << true << QString();
+    QTest::newRow("sheets of blank blocks")
+        << BlankBlockSheetsFile(kOneMegabyte) << false << "its sheets hold more cells than its";
     // Nothing is sized by what DIMENSIONS or a cell's position claims.
     const QByteArray everyCell = Le32(0) + Le32(65536) + Le16(0) + Le16(256) + Le16(0);
     const QByteArray lastCell = Le16(65535) + Le16(255) + Le16(15) + Le32(0) + Le32(0x40450000); // 42
