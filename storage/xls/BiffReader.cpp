@@ -10,6 +10,7 @@
 #include "storage/xls/RecordCursor.h"
 #include "storage/xls/Records.h"
 #include "storage/xls/SharedStrings.h"
+#include "storage/xls/SheetDigest.h"
 #include "storage/xls/XlsFile.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <numeric>
 
 namespace xls {
 
@@ -28,6 +30,12 @@ constexpr int kMaxColumns = 256;
 // The block of a week sheet, A1:K10, whose blank cells the model holds.
 constexpr int kModelledBlankRows = 10;
 constexpr int kModelledBlankColumns = 11;
+// A cell with a value takes at least six bytes of the file (one entry of a MULRK); only the blank
+// cells of a week's block cost the model an entry for less, two bytes of a MULBLANK. A workbook
+// whose sheets give the model more cells than six bytes each, beyond an allowance for the blocks
+// of a real workbook's weeks, is made of little but blank blocks to exhaust memory: refused.
+constexpr qsizetype kFewestBytesPerCell = 6;
+constexpr qsizetype kCellAllowance = 16384;
 
 struct RawXf
 {
@@ -123,15 +131,18 @@ class StreamReader
 {
 public:
     // `container` holds what the compound file keeps besides the Workbook stream.
-    StreamReader(const QByteArray& stream, KeptFile container)
-        : m_stream(stream), m_kept(std::make_shared<KeptFile>(std::move(container)))
+    StreamReader(QByteArray stream, KeptFile container)
+        : m_stream(std::move(stream)), m_kept(std::make_shared<KeptFile>(std::move(container)))
     {
     }
 
     Workbook read();
+    // The model of a kept worksheet; the stream holds the kept globals.
+    Sheet readKept(const KeptFile& kept, size_t tab);
 
 private:
-    void readGlobals();
+    // Reads the globals substream; returns where it ends.
+    qsizetype readGlobals();
     void keepGlobals(qsizetype end);
     void keepTabs(qsizetype globalsEnd);
     void readFont(const Record& record);
@@ -144,7 +155,7 @@ private:
         CellPos pendingPos;
     };
 
-    void readSheet(const SheetEntry& entry, Sheet* sheet);
+    void readSheet(const KeptTab& tab, Sheet* sheet);
     void readSheetRecord(const Record& record, RecordCursor& cursor, SheetContext* context);
     void readMulRk(const Record& record, Sheet* sheet);
     void readMulBlank(const Record& record, Sheet* sheet);
@@ -158,7 +169,7 @@ private:
     void setNumber(Sheet* sheet, quint16 row, quint16 col, quint16 xf, double value);
     void setText(Sheet* sheet, quint16 row, quint16 col, quint16 xf, const QString& text);
 
-    const QByteArray& m_stream;
+    QByteArray m_stream;
     std::vector<Font> m_fonts;
     std::vector<quint16> m_fontColours;
     std::vector<RawXf> m_rawXfs;
@@ -210,7 +221,7 @@ void StreamReader::readFont(const Record& record)
     m_fontColours.push_back(u16At(record.data + 4));
 }
 
-void StreamReader::readGlobals()
+qsizetype StreamReader::readGlobals()
 {
     RecordCursor cursor(m_stream, 0);
     Record record;
@@ -225,8 +236,7 @@ void StreamReader::readGlobals()
             for (size_t i = 0; i < m_fonts.size(); ++i)
                 m_fonts[i].color = m_palette.colorOf(m_fontColours[i]);
             buildFormats();
-            keepGlobals(cursor.position());
-            return;
+            return cursor.position();
         case kFilePass:
             throw XlsError(QStringLiteral(
                 "The workbook is protected with a password (encrypted); it cannot be read. Save it without a "
@@ -305,28 +315,47 @@ qsizetype substreamEnd(const QByteArray& stream, qsizetype start, const QString&
     damaged(QStringLiteral("%1 is cut short").arg(where));
 }
 
-// Every sheet's substream, kept whole. Substreams never share bytes: two entries pointing at the
-// same data would make a small file read as a huge workbook.
+QString sheetWhere(const SheetEntry& entry)
+{
+    return QStringLiteral("sheet \"%1\"").arg(entry.name);
+}
+
+// Every sheet's substream, kept whole. Substreams never share bytes: entries pointing at the same
+// data would make a small file read as a huge workbook. The entries are walked in the order of
+// their data, so that such an entry is refused before any substream is walked twice or copied.
 void StreamReader::keepTabs(qsizetype globalsEnd)
 {
-    std::vector<std::pair<qsizetype, qsizetype>> extents{{0, globalsEnd}};
-    for (const SheetEntry& entry : m_sheets) {
-        const QString where = QStringLiteral("sheet \"%1\"").arg(entry.name);
+    std::vector<size_t> order(m_sheets.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return m_sheets[a].offset < m_sheets[b].offset; });
+    std::vector<qsizetype> ends(m_sheets.size());
+    const SheetEntry* previous = nullptr;
+    qsizetype previousEnd = globalsEnd;
+    for (size_t i : order) {
+        const SheetEntry& entry = m_sheets[i];
         const qsizetype start = qsizetype(entry.offset);
-        const qsizetype end = substreamEnd(m_stream, start, where);
-        extents.emplace_back(start, end);
+        if (start < previousEnd && previous) {
+            damaged(QStringLiteral("its sheets \"%1\" and \"%2\" share the same data")
+                        .arg(previous->name, entry.name));
+        }
+        // An entry pointing into the globals is told by what it finds there.
+        ends[i] = substreamEnd(m_stream, start, sheetWhere(entry));
+        if (start < previousEnd)
+            damaged(
+                QStringLiteral("%1 shares the data of the workbook's own records").arg(sheetWhere(entry)));
+        previous = &entry;
+        previousEnd = ends[i];
+    }
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        const SheetEntry& entry = m_sheets[i];
         KeptTab tab;
         tab.boundSheet = entry.boundSheet;
-        tab.substream = m_stream.mid(start, end - start);
-        tab.streamOffset = start;
+        tab.substream = m_stream.mid(qsizetype(entry.offset), ends[i] - qsizetype(entry.offset));
+        tab.streamOffset = qsizetype(entry.offset);
         tab.worksheet = entry.worksheet;
         tab.name = entry.name;
         m_kept->tabs.push_back(std::move(tab));
-    }
-    std::sort(extents.begin(), extents.end());
-    for (size_t i = 1; i < extents.size(); ++i) {
-        if (extents[i].first < extents[i - 1].second)
-            damaged(QStringLiteral("two of its sheets share the same data"));
     }
     m_kept->activeTab = m_activeTab;
 }
@@ -389,12 +418,10 @@ void StreamReader::setText(Sheet* sheet, quint16 row, quint16 col, quint16 xf, c
     cell.text = text;
 }
 
-void StreamReader::readSheet(const SheetEntry& entry, Sheet* sheet)
+void StreamReader::readSheet(const KeptTab& tab, Sheet* sheet)
 {
-    SheetContext context{sheet, QStringLiteral("sheet \"%1\"").arg(entry.name), false, {}};
-    if (entry.offset >= quint64(m_stream.size()))
-        damaged(QStringLiteral("%1 lies beyond the end of the file").arg(context.where));
-    RecordCursor cursor(m_stream, qsizetype(entry.offset));
+    SheetContext context{sheet, QStringLiteral("sheet \"%1\"").arg(tab.name), false, {}};
+    RecordCursor cursor(tab.substream, 0);
     Record record;
     if (!cursor.next(&record))
         damaged(QStringLiteral("%1 is cut short").arg(context.where));
@@ -503,12 +530,33 @@ void StreamReader::readSheetRecord(const Record& record, RecordCursor& cursor, S
     }
 }
 
+// The cells of a MULRK or MULBLANK, `width` bytes each. The last column the record names must be
+// the one its bytes reach: a record claiming cells it has no room for is damaged (and would make a
+// save split it into cells that were never there).
+qsizetype cellsInRow(const Record& record, qsizetype width, const Sheet& sheet)
+{
+    const qsizetype cells = (record.size - 6) / width;
+    const int row = u16At(record.data);
+    const int first = u16At(record.data + 2);
+    const int last = u16At(record.data + record.size - 2);
+    if ((record.size - 6) % width != 0)
+        damaged(QStringLiteral("a row of cells of sheet \"%1\" ends inside a cell").arg(sheet.name));
+    if (last != first + cells - 1) {
+        damaged(QStringLiteral("a row of cells of sheet \"%1\" claims the cells %2:%3 but holds %4")
+                    .arg(sheet.name, CellAddress(row, first), CellAddress(row, last))
+                    .arg(cells));
+    }
+    if (last >= kMaxColumns)
+        damaged(QStringLiteral("a cell of sheet \"%1\" lies beyond column IV").arg(sheet.name));
+    return cells;
+}
+
 void StreamReader::readMulRk(const Record& record, Sheet* sheet)
 {
     requireSize(record, 12, "MULRK");
     const quint16 row = u16At(record.data);
     const quint16 first = u16At(record.data + 2);
-    const qsizetype count = (record.size - 6) / 6;
+    const qsizetype count = cellsInRow(record, 6, *sheet);
     for (qsizetype i = 0; i < count; ++i) {
         const char* p = record.data + 4 + 6 * i;
         setNumber(sheet, row, quint16(first + i), u16At(p), decodeRk(u32At(p + 2)));
@@ -520,7 +568,7 @@ void StreamReader::readMulBlank(const Record& record, Sheet* sheet)
     requireSize(record, 8, "MULBLANK");
     const quint16 row = u16At(record.data);
     const quint16 first = u16At(record.data + 2);
-    const qsizetype count = (record.size - 6) / 2;
+    const qsizetype count = cellsInRow(record, 2, *sheet);
     for (qsizetype i = 0; i < count; ++i)
         addBlank(sheet, row, quint16(first + i), u16At(record.data + 4 + 2 * i));
 }
@@ -592,8 +640,13 @@ void StreamReader::readColInfo(const Record& record, Sheet* sheet)
 
 Workbook StreamReader::read()
 {
-    readGlobals();
+    keepGlobals(readGlobals());
+    const qsizetype streamBytes = m_stream.size();
+    const qsizetype cellBudget = kCellAllowance + streamBytes / kFewestBytesPerCell;
+    // The sheets are read from their kept substreams: the stream they were copied from can go.
+    m_stream = QByteArray();
     Workbook workbook;
+    qsizetype cells = 0;
     int worksheetsBeforeActive = 0;
     for (size_t i = 0; i < m_sheets.size(); ++i) {
         const SheetEntry& entry = m_sheets[i];
@@ -604,8 +657,17 @@ Workbook StreamReader::read()
         Sheet sheet;
         sheet.name = entry.name;
         sheet.keptTab = int(i);
-        readSheet(entry, &sheet);
-        m_kept->tabs[i].snapshot = sheet;
+        readSheet(m_kept->tabs[i], &sheet);
+        // One sheet alone stays within its bytes and its block, so checking after each is enough.
+        cells += qsizetype(sheet.cells.size());
+        if (cells > cellBudget) {
+            damaged(QStringLiteral("its sheets hold more cells than its %1 bytes can describe (%2 cells by "
+                                   "sheet \"%3\")")
+                        .arg(streamBytes)
+                        .arg(cells)
+                        .arg(sheet.name));
+        }
+        m_kept->tabs[i].digest = SheetDigest(sheet);
         workbook.sheets.append(std::move(sheet));
     }
     if (workbook.sheets.isEmpty())
@@ -617,6 +679,17 @@ Workbook StreamReader::read()
     return workbook;
 }
 
+Sheet StreamReader::readKept(const KeptFile& kept, size_t tab)
+{
+    readGlobals();
+    const KeptTab& source = kept.tabs.at(tab);
+    Sheet sheet;
+    sheet.name = source.name;
+    sheet.keptTab = int(tab);
+    readSheet(source, &sheet);
+    return sheet;
+}
+
 } // namespace
 
 Workbook ReadWorkbookStream(const QByteArray& stream)
@@ -624,18 +697,38 @@ Workbook ReadWorkbookStream(const QByteArray& stream)
     return StreamReader(stream, KeptFile{}).read();
 }
 
+Sheet ReadKeptWorksheet(const KeptFile& kept, size_t tab)
+{
+    QByteArray globals;
+    ByteWriter w(globals);
+    for (const KeptRecord& record : kept.globals)
+        w.record(record.id, record.data);
+    return StreamReader(globals, KeptFile{}).readKept(kept, tab);
+}
+
 Workbook ReadCompoundFileOrStream(const QByteArray& bytes)
 {
     return ole2::IsCompoundFile(bytes) ? ReadWorkbookFromMemory(bytes) : ReadWorkbookStream(bytes);
 }
 
-Workbook ReadWorkbookFromMemory(const QByteArray& bytes)
+namespace {
+
+// The file's bytes go once its streams are out: a large file is not held three times over.
+Workbook readCompoundFile(QByteArray bytes)
 {
     if (bytes.isEmpty())
         throw XlsError(QStringLiteral("The file is empty; it holds no workbook."));
     KeptFile container;
-    const QByteArray stream = ole2::ReadWorkbookStream(bytes, &container);
-    return StreamReader(stream, std::move(container)).read();
+    QByteArray stream = ole2::ReadWorkbookStream(bytes, &container);
+    bytes = QByteArray();
+    return StreamReader(std::move(stream), std::move(container)).read();
+}
+
+} // namespace
+
+Workbook ReadWorkbookFromMemory(const QByteArray& bytes)
+{
+    return readCompoundFile(bytes);
 }
 
 Workbook ReadWorkbook(const QString& path)
@@ -648,10 +741,10 @@ Workbook ReadWorkbook(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw XlsError(QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw XlsError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
-    return ReadWorkbookFromMemory(bytes);
+    return readCompoundFile(std::move(bytes));
 }
 
 } // namespace xls

@@ -1,5 +1,6 @@
 #include "storage/xls/KeepingWriter.h"
 
+#include "storage/xls/BiffReader.h"
 #include "storage/xls/KeptFile.h"
 #include "storage/xls/KeptTables.h"
 #include "storage/xls/RecordCursor.h"
@@ -178,7 +179,8 @@ void KeepingWriter::planSheets()
             m_writes[size_t(tab.sheet)] = SheetWrite::Copy;
         } else {
             m_writes[size_t(tab.sheet)] = SheetWrite::Patch;
-            m_patches[size_t(tab.sheet)] = std::make_unique<SheetPatch>(kept, sheet, m_tables);
+            m_patches[size_t(tab.sheet)] = std::make_unique<SheetPatch>(
+                kept, ReadKeptWorksheet(m_kept, size_t(tab.kept)), sheet, m_tables);
         }
     }
 }

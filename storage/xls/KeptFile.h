@@ -25,7 +25,7 @@ struct KeptTab
     qsizetype streamOffset = 0;  // where the substream began; INDEX offsets count from the stream start
     bool worksheet = false;      // sheets of other kinds (charts, macros) are only ever copied
     QString name;
-    Sheet snapshot;              // the model the reader made of a worksheet, to tell what changed
+    QByteArray digest;           // SheetDigest of the model the reader made of a worksheet
 };
 
 // A stream or storage of the compound file other than the Workbook stream.

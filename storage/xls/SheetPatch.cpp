@@ -2,6 +2,7 @@
 
 #include "storage/xls/RecordCursor.h"
 #include "storage/xls/Records.h"
+#include "storage/xls/SheetDigest.h"
 #include "storage/xls/StyleTable.h"
 #include "storage/xls/XlsFile.h"
 
@@ -71,9 +72,7 @@ template <typename Visit> void forEachTopLevelRecord(const QByteArray& substream
 
 bool SheetUnchanged(const Sheet& sheet, const KeptTab& tab)
 {
-    const Sheet& read = tab.snapshot;
-    return sheet.cells == read.cells && sheet.columnWidths == read.columnWidths &&
-           sheet.rowHeights == read.rowHeights;
+    return SheetDigest(sheet) == tab.digest;
 }
 
 QByteArray MovedSubstream(const KeptTab& tab, qsizetype newOffset)
@@ -95,13 +94,13 @@ QByteArray MovedSubstream(const KeptTab& tab, qsizetype newOffset)
     return bytes;
 }
 
-SheetPatch::SheetPatch(const KeptTab& tab, const Sheet& sheet, CellIndexer& indexer)
-    : m_sheetName(sheet.name), m_snapshot(&tab.snapshot)
+SheetPatch::SheetPatch(const KeptTab& tab, const Sheet& read, const Sheet& sheet, CellIndexer& indexer)
+    : m_sheetName(sheet.name)
 {
     parse(tab);
-    applyCellChanges(sheet, indexer);
-    applyRowChanges(sheet);
-    applyWidthChanges(sheet);
+    applyCellChanges(read, sheet, indexer);
+    applyRowChanges(read, sheet);
+    applyWidthChanges(read, sheet);
     updateDimensions();
 }
 
@@ -233,13 +232,13 @@ void SheetPatch::removeCell(int row, int col, quint16* xf)
     }
 }
 
-void SheetPatch::applyCellChanges(const Sheet& sheet, CellIndexer& indexer)
+void SheetPatch::applyCellChanges(const Sheet& read, const Sheet& sheet, CellIndexer& indexer)
 {
     std::vector<CellPos> changed;
     auto now = sheet.cells.begin();
-    auto before = m_snapshot->cells.begin();
-    while (now != sheet.cells.end() || before != m_snapshot->cells.end()) {
-        if (before == m_snapshot->cells.end() || (now != sheet.cells.end() && now->first < before->first)) {
+    auto before = read.cells.begin();
+    while (now != sheet.cells.end() || before != read.cells.end()) {
+        if (before == read.cells.end() || (now != sheet.cells.end() && now->first < before->first)) {
             changed.push_back((now++)->first);
         } else if (now == sheet.cells.end() || before->first < now->first) {
             changed.push_back((before++)->first);
@@ -262,7 +261,7 @@ void SheetPatch::applyCellChanges(const Sheet& sheet, CellIndexer& indexer)
         const Cell* cell = sheet.cell(pos.row, pos.col);
         if (!cell)
             continue;
-        const Cell* old = m_snapshot->cell(pos.row, pos.col);
+        const Cell* old = read.cell(pos.row, pos.col);
         // A cell that keeps its look keeps its XF, number format and all.
         const quint16 xf = old && old->format == cell->format ? keptXf : indexer.xfFor(cell->format);
         QByteArray bytes;
@@ -272,11 +271,11 @@ void SheetPatch::applyCellChanges(const Sheet& sheet, CellIndexer& indexer)
     }
 }
 
-void SheetPatch::applyRowChanges(const Sheet& sheet)
+void SheetPatch::applyRowChanges(const Sheet& read, const Sheet& sheet)
 {
     for (const auto& [row, height] : sheet.rowHeights) {
-        const auto old = m_snapshot->rowHeights.find(row);
-        if (old == m_snapshot->rowHeights.end() || old->second != height)
+        const auto old = read.rowHeights.find(row);
+        if (old == read.rowHeights.end() || old->second != height)
             m_touchedRows.insert(row);
     }
     for (int row : m_touchedRows) {
@@ -319,9 +318,9 @@ void SheetPatch::applyRowChanges(const Sheet& sheet)
     }
 }
 
-void SheetPatch::applyWidthChanges(const Sheet& sheet)
+void SheetPatch::applyWidthChanges(const Sheet& read, const Sheet& sheet)
 {
-    m_widthsChanged = sheet.columnWidths != m_snapshot->columnWidths;
+    m_widthsChanged = sheet.columnWidths != read.columnWidths;
     if (!m_widthsChanged)
         return;
     struct Column
@@ -344,8 +343,8 @@ void SheetPatch::applyWidthChanges(const Sheet& sheet)
     for (const auto& [col, width] : sheet.columnWidths) {
         if (col < 0 || col > 255)
             continue;
-        const auto old = m_snapshot->columnWidths.find(col);
-        if (old != m_snapshot->columnWidths.end() && old->second == width)
+        const auto old = read.columnWidths.find(col);
+        if (old != read.columnWidths.end() && old->second == width)
             continue;
         Column& column = columns[size_t(col)];
         if (!column.present)

@@ -13,7 +13,8 @@
 
 namespace xls::biff {
 
-// Whether the sheet's cells, column widths and row heights are still those that were read.
+// Whether the sheet's cells, column widths and row heights are still those that were read (their
+// digest is the one the reader took).
 bool SheetUnchanged(const Sheet& sheet, const KeptTab& tab);
 
 // The kept substream as it lands at `newOffset` of the new Workbook stream: byte for byte as read,
@@ -26,9 +27,10 @@ QByteArray MovedSubstream(const KeptTab& tab, qsizetype newOffset);
 class SheetPatch
 {
 public:
-    // Plans the new records; formats and texts of new cells are indexed through `indexer`. Throws
+    // Plans the new records of `sheet`, whose model was `read` when its file was read (see
+    // ReadKeptWorksheet); formats and texts of new cells are indexed through `indexer`. Throws
     // XlsError when a changed cell cannot be written without breaking what the sheet holds.
-    SheetPatch(const KeptTab& tab, const Sheet& sheet, CellIndexer& indexer);
+    SheetPatch(const KeptTab& tab, const Sheet& read, const Sheet& sheet, CellIndexer& indexer);
 
     // Appends the substream to `out`, which holds the Workbook stream from its first byte.
     void write(QByteArray& out) const;
@@ -47,15 +49,14 @@ private:
     using Key = std::pair<int, int>; // row, first column
 
     void parse(const KeptTab& tab);
-    void applyCellChanges(const Sheet& sheet, CellIndexer& indexer);
+    void applyCellChanges(const Sheet& read, const Sheet& sheet, CellIndexer& indexer);
     void removeCell(int row, int col, quint16* xf);
-    void applyRowChanges(const Sheet& sheet);
-    void applyWidthChanges(const Sheet& sheet);
+    void applyRowChanges(const Sheet& read, const Sheet& sheet);
+    void applyWidthChanges(const Sheet& read, const Sheet& sheet);
     void updateDimensions();
     [[noreturn]] void refuse(const QString& why) const;
 
     QString m_sheetName;
-    const Sheet* m_snapshot = nullptr;
     QByteArray m_bof;
     std::vector<QByteArray> m_before; // records before the cell table, in order
     std::vector<QByteArray> m_after;  // records after it

@@ -13,7 +13,9 @@ struct KeptFile;
 // An RGB colour, 0xRRGGBB.
 using Rgb = quint32;
 
-enum class HAlign
+// One byte each: with them a cell's map entry fits a smaller allocation, and a sheet can hold
+// every cell a file's bytes can describe within the memory an open may take.
+enum class HAlign : quint8
 {
     General,
     Left,
@@ -21,7 +23,7 @@ enum class HAlign
     Right,
 };
 
-enum class VAlign
+enum class VAlign : quint8
 {
     Top,
     Center,
