@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # xlskeep.py FILE: what python3-xlrd (formatting_info) sees of the features of a workbook, one line
 # each, and a digest of every sheet's records, so that tests can tell what a save kept:
-#   name<TAB>NAME<TAB>SCOPE<TAB>FORMULA                     defined names
+#   name<TAB>NAME<TAB>SCOPE<TAB>TARGET                      defined names: sheet or workbook, what they refer to
 #   sheet<TAB>NAME<TAB>visibility=N                          every sheet in order (charts too)
 #   cell<TAB>SHEET<TAB>ADDRESS<TAB>TYPE<TAB>VALUE<TAB>FORMAT<TAB>FONT       every non-empty cell
 #   merged / hidden-column / frozen / note / link / runs<TAB>SHEET<TAB>...
@@ -64,8 +64,11 @@ def font_of(book, xf):
 def main(path):
     book = xlrd.open_workbook(path, formatting_info=True)
     lines = []
+    names = book.sheet_names()
     for name in book.name_obj_list:
-        lines.append('name\t%s\t%d\t%s' % (name.name, name.scope, name.formula_text if hasattr(name, 'formula_text') else ''))
+        scope = names[name.scope] if 0 <= name.scope < len(names) else 'workbook'
+        target = name.result.text if name.evaluated and name.result is not None else ''
+        lines.append('name\t%s\t%s\t%s' % (name.name, scope, target))
     for sheet in book.sheets():
         lines.append('sheet\t%s\tvisibility=%d' % (sheet.name, sheet.visibility))
         for r in range(sheet.nrows):
