@@ -280,7 +280,7 @@ void TestXlsFeatures::featureSurvivesEverySave_data()
         {"text result", "Features", "^cell\tFeatures\tF1\t1\t'abcd'\t",
          "Row=\"0\" Col=\"5\">=concatenate\\(&quot;ab&quot;,&quot;cd&quot;\\)<",
          "^cell\tFeatures\tF1\tstring\tabcd\tof:=CONCATENATE\\(\"ab\";\"cd\"\\)\t"},
-        {"boolean result", "Features", "^cell\tFeatures\tF2\t[24]\t(1|1\\.0|True)\t", "Row=\"1\" Col=\"5\">=TRUE<",
+        {"boolean result", "Features", "^cell\tFeatures\tF2\t4\t1\t", "Row=\"1\" Col=\"5\">=TRUE<",
          "^cell\tFeatures\tF2\t\\w+\t1\tof:=TRUE\\(\\)\t"},
         {"error result", "Features", "^cell\tFeatures\tF3\t5\t7\t", "Row=\"2\" Col=\"5\">=1/0<",
          "^cell\tFeatures\tF3\t\\w*\t\tof:=1/0\t#DIV/0!\t"},
