@@ -291,6 +291,8 @@ void StreamReader::keepGlobals(qsizetype end)
 }
 
 // One past the EOF that ends the substream starting at `start`, embedded substreams included.
+// gnumeric writes a chart sheet as a chart substream inside a second chart BOF with one EOF for
+// both: such a chart sheet ends where the next substream begins.
 qsizetype substreamEnd(const QByteArray& stream, qsizetype start, const QString& where)
 {
     if (start >= stream.size())
@@ -298,12 +300,19 @@ qsizetype substreamEnd(const QByteArray& stream, qsizetype start, const QString&
     RecordCursor cursor(stream, start);
     Record record;
     int depth = 0;
-    while (cursor.next(&record)) {
-        if (record.id == kBof && depth > 0) {
-            // Only charts are embedded in a sheet; any other BOF means the sheet lost its end.
+    bool chartSheet = false;
+    for (qsizetype at = start; cursor.next(&record); at = cursor.position()) {
+        if (record.id == kBof) {
             requireSize(record, 4, "BOF");
-            if (u16At(record.data + 2) != kBofChart)
+            const bool chart = u16At(record.data + 2) == kBofChart;
+            if (depth == 0)
+                chartSheet = chart;
+            // Only charts are embedded in a sheet; any other BOF means the sheet lost its end.
+            if (depth > 0 && !chart) {
+                if (chartSheet && depth == 1)
+                    return at;
                 damaged(QStringLiteral("%1 has no end-of-file record").arg(where));
+            }
         }
         if (record.id == kBof)
             ++depth;

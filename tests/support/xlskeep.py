@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # xlskeep.py FILE: what python3-xlrd (formatting_info) sees of the features of a workbook, one line
 # each, and a digest of every sheet's records, so that tests can tell what a save kept:
-#   name<TAB>NAME<TAB>SCOPE<TAB>FORMULA                     defined names
+#   name<TAB>NAME<TAB>SCOPE<TAB>TARGET                      defined names: sheet or workbook, what they refer to
 #   sheet<TAB>NAME<TAB>visibility=N                          every sheet in order (charts too)
 #   cell<TAB>SHEET<TAB>ADDRESS<TAB>TYPE<TAB>VALUE<TAB>FORMAT<TAB>FONT       every non-empty cell
 #   merged / hidden-column / frozen / note / link / runs<TAB>SHEET<TAB>...
@@ -18,9 +18,11 @@ KINDS = {0x0006: 'FORMULA', 0x04BC: 'SHRFMLA', 0x0221: 'ARRAY', 0x00E5: 'MERGEDC
          0x0015: 'FOOTER', 0x00A1: 'SETUP', 0x0041: 'PANE', 0x0809: 'BOF', 0x01B6: 'TXO'}
 
 
-def records(stream, start):
+def records(stream, start, stop=None):
+    # A substream ends at the EOF that closes its BOF, or where the next one begins: gnumeric's
+    # chart sheets have one EOF for two BOFs.
     pos, depth = start, 0
-    while pos + 4 <= len(stream):
+    while pos + 4 <= (stop or len(stream)):
         rid, size = struct.unpack_from('<HH', stream, pos)
         yield pos, rid, stream[pos + 4:pos + 4 + size]
         pos += 4 + size
@@ -37,13 +39,15 @@ def sheet_digests(path):
     doc = compdoc.CompDoc(data, logfile=open('/dev/null', 'w'))
     stream = doc.get_named_stream('Workbook') or doc.get_named_stream('WORKBOOK')
     out = []
+    starts = sorted(struct.unpack_from('<I', body, 0)[0] for _, rid, body in records(stream, 0) if rid == 0x0085)
     for _, rid, body in records(stream, 0):
         if rid == 0x0085:
             offset, = struct.unpack_from('<I', body, 0)
+            stop = next((s for s in starts if s > offset), None)
             count, flags = body[6], body[7]
             name = body[8:8 + count * 2].decode('utf-16-le') if flags & 1 else body[8:8 + count].decode('latin-1')
             digest, counts = hashlib.md5(), {}
-            for _, sid, sbody in records(stream, offset):
+            for _, sid, sbody in records(stream, offset, stop):
                 if sid == 0x020B and len(sbody) >= 16:
                     fields = list(struct.unpack_from('<%dI' % ((len(sbody) - 12) // 4), sbody, 12))
                     sbody = sbody[:12] + struct.pack('<%dI' % len(fields), *[f - offset if f else 0 for f in fields])
@@ -64,8 +68,11 @@ def font_of(book, xf):
 def main(path):
     book = xlrd.open_workbook(path, formatting_info=True)
     lines = []
+    names = book.sheet_names()
     for name in book.name_obj_list:
-        lines.append('name\t%s\t%d\t%s' % (name.name, name.scope, name.formula_text if hasattr(name, 'formula_text') else ''))
+        scope = names[name.scope] if 0 <= name.scope < len(names) else 'workbook'
+        target = name.result.text if name.evaluated and name.result is not None else ''
+        lines.append('name\t%s\t%s\t%s' % (name.name, scope, target))
     for sheet in book.sheets():
         lines.append('sheet\t%s\tvisibility=%d' % (sheet.name, sheet.visibility))
         for r in range(sheet.nrows):

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <freexl.h>
+#include <zlib.h>
 
 namespace xlstest {
 
@@ -121,6 +122,37 @@ ToolResult SsconvertCsv(const QString& path, const QString& sheet)
     if (file.open(QIODevice::ReadOnly))
         result.out = QString::fromUtf8(file.readAll());
     return result;
+}
+
+QString GnumericView(const QString& path)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("view.gnumeric"));
+    const ToolResult result = Run(QStringLiteral("ssconvert"), {path, out});
+    if (result.exitCode != 0)
+        return QStringLiteral("ssconvert failed: ") + result.err;
+    gzFile file = gzopen(out.toLocal8Bit().constData(), "rb");
+    QByteArray xml;
+    char buffer[65536];
+    for (int n; file && (n = gzread(file, buffer, sizeof buffer)) > 0;)
+        xml.append(buffer, n);
+    if (file)
+        gzclose(file);
+    QStringList lines = QString::fromUtf8(xml).split(u'\n');
+    lines.removeIf([](const QString& line) {
+        return line.contains(QStringLiteral("meta:")) || line.contains(QStringLiteral("<dc:"));
+    });
+    return lines.join(u'\n');
+}
+
+QString GnumericSheet(const QString& view, const QString& sheet)
+{
+    const qsizetype name = view.indexOf(QStringLiteral("<gnm:Name>%1</gnm:Name>").arg(sheet.toHtmlEscaped()));
+    if (name < 0)
+        return {};
+    const qsizetype start = view.lastIndexOf(QStringLiteral("<gnm:Sheet "), name);
+    const qsizetype end = view.indexOf(QStringLiteral("</gnm:Sheet>"), name);
+    return start < 0 || end < 0 ? QString() : view.mid(start, end - start);
 }
 
 QString XlsdumpPath()

@@ -37,6 +37,14 @@ QString FreexlDump(const QString& path, QString* error);
 // gnumeric's ssconvert turning one sheet of a file into CSV text.
 ToolResult SsconvertCsv(const QString& path, const QString& sheet);
 
+// What gnumeric reads of a whole workbook, as its own file format's XML, without the lines that
+// carry the time of day.
+QString GnumericView(const QString& path);
+
+// The part of a GnumericView that describes one sheet, from its <gnm:Sheet> to its </gnm:Sheet>;
+// empty when there is no such sheet.
+QString GnumericSheet(const QString& view, const QString& sheet);
+
 // xlsdump from the program folder of the build.
 QString XlsdumpPath();
 

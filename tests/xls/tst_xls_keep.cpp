@@ -13,34 +13,11 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-#include <zlib.h>
 
 using namespace xls;
 using namespace xlstest;
 
 namespace {
-
-// What gnumeric reads, as its own file format's XML, without the lines that carry the time of day.
-QString GnumericView(const QString& path)
-{
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("view.gnumeric"));
-    const ToolResult result = Run(QStringLiteral("ssconvert"), {path, out});
-    if (result.exitCode != 0)
-        return QStringLiteral("ssconvert failed: ") + result.err;
-    gzFile file = gzopen(out.toLocal8Bit().constData(), "rb");
-    QByteArray xml;
-    char buffer[65536];
-    for (int n; file && (n = gzread(file, buffer, sizeof buffer)) > 0;)
-        xml.append(buffer, n);
-    if (file)
-        gzclose(file);
-    QStringList lines = QString::fromUtf8(xml).split(u'\n');
-    lines.removeIf([](const QString& line) {
-        return line.contains(QStringLiteral("meta:")) || line.contains(QStringLiteral("<dc:"));
-    });
-    return lines.join(u'\n');
-}
 
 QString Fixture(const QString& name)
 {

@@ -53,6 +53,31 @@ def week_sheet(doc, sheet):
     sheet.Annotations.insertNew(CellAddress(sheet.RangeAddress.Sheet, 4, 13), 'note below the week')
 
 
+def second_week(sheet):
+    # A week between the features and the sheets after it: deleting it moves those sheets.
+    sheet.getCellRangeByName('A1').setString('Teacher:')
+    sheet.getCellRangeByName('B6').setString('Review')
+    sheet.getCellRangeByName('C6').setValue(3)
+
+
+def sheet_references(doc, sheets):
+    # Formulas and names that refer to sheets by position in the file: a formula on "Features" that
+    # reads later sheets (one of them the second week), a formula on the last sheet that reads an
+    # earlier one, and a name "local" defined once on "Hidden" and once on "Notes of mine", each
+    # used on its own sheet.
+    features, hidden, notes = sheets.getByIndex(1), sheets.getByIndex(3), sheets.getByIndex(4)
+    hidden.getCellRangeByName('B1').setValue(21)
+    notes.getCellRangeByName('B1').setValue(5)
+    features.getCellRangeByName('C13').setFormula('=$Hidden.B1*2')
+    features.getCellRangeByName('C14').setFormula("=$'Notes of mine'.B1+1")
+    features.getCellRangeByName('C15').setFormula("=$'9-24-2001'.C6*2")
+    notes.getCellRangeByName('B2').setFormula('=$Features.B2+100')
+    hidden.NamedRanges.addNewByName('local', '$Hidden.$B$1', CellAddress(3, 0, 0), 0)
+    notes.NamedRanges.addNewByName('local', "$'Notes of mine'.$B$1", CellAddress(4, 0, 0), 0)
+    hidden.getCellRangeByName('B2').setFormula('=local*2')
+    notes.getCellRangeByName('B3').setFormula('=local+1')
+
+
 def format_key(doc, code):
     key = doc.NumberFormats.queryKey(code, doc.CharLocale, False)
     return key if key >= 0 else doc.NumberFormats.addNew(code, doc.CharLocale)
@@ -102,9 +127,10 @@ def features_sheet(doc, sheet, picture_url):
     for i, (name, n) in enumerate([('class', 'n'), ('a', 1), ('b', 2), ('c', 3)]):
         c('A%d' % (15 + i)).setString(name) if i == 0 else c('A%d' % (15 + i)).setValue(n)
         c('B%d' % (15 + i)).setString('count') if i == 0 else c('B%d' % (15 + i)).setValue(n * 2)
-    area = c('A15:B18').RangeAddress
-    doc.DatabaseRanges.addNewByName('flt', area)
-    doc.DatabaseRanges.getByName('flt').AutoFilter = True
+    # The sheet's own (unnamed) database range is what LibreOffice writes as an autofilter.
+    unnamed = doc.getPropertyValue('UnnamedDatabaseRanges')
+    unnamed.setByTable(c('A15:B18').RangeAddress)
+    unnamed.getByTable(sheet.RangeAddress.Sheet).AutoFilter = True
     doc.NamedRanges.addNewByName('scores', '$Features.$B$1:$B$2', CellAddress(0, 0, 0), 0)
     # Picture and an embedded chart.
     draw = sheet.DrawPage
@@ -145,19 +171,21 @@ def main():
         sheets = doc.Sheets
         sheets.getByIndex(0).Name = '9-17-2001'
         sheets.insertNewByName('Features', 1)
-        sheets.insertNewByName('Hidden', 2)
-        sheets.insertNewByName('Notes of mine', 3)
+        sheets.insertNewByName('9-24-2001', 2)
+        sheets.insertNewByName('Hidden', 3)
+        sheets.insertNewByName('Notes of mine', 4)
         week_sheet(doc, sheets.getByIndex(0))
+        second_week(sheets.getByIndex(2))
         picture = os.path.join(work, 'red.png')
         png(picture)
         features_sheet(doc, sheets.getByIndex(1), uno.systemPathToFileUrl(picture))
-        sheets.getByIndex(2).getCellRangeByName('A1').setString('hidden data')
-        sheets.getByIndex(2).IsVisible = False
-        sheets.getByIndex(3).getCellRangeByName('A1').setString('a sheet named by another program')
-        controller = doc.getCurrentController()
-        controller.setActiveSheet(sheets.getByIndex(1))
-        controller.freezeAtPosition(1, 1)
-        controller.setActiveSheet(sheets.getByIndex(0))
+        hidden = sheets.getByIndex(3)
+        hidden.getCellRangeByName('A1').setString('hidden data')
+        hidden.IsVisible = False
+        notes = sheets.getByIndex(4)
+        notes.getCellRangeByName('A1').setString('a sheet named by another program')
+        sheet_references(doc, sheets)
+        doc.getCurrentController().setActiveSheet(sheets.getByIndex(0))
         doc.storeToURL(uno.systemPathToFileUrl(out), (prop('FilterName', 'MS Excel 97'),))
         doc.close(True)
         try:
