@@ -69,6 +69,12 @@ void WeekDateDialog::Command1_Click()
     // Closed meanwhile (the main window quit, or the close box): nothing is done.
     if (isHidden())
         return;
-    if (act(weekName))
-        close();
+    if (!act(weekName))
+        return;
+    close();
+    afterClose(weekName);
+}
+
+void WeekDateDialog::afterClose(const QString&)
+{
 }

@@ -29,6 +29,9 @@ protected:
     // Acts on the week named after the picked date; true when the dialog has done its work and
     // closes.
     virtual bool act(const QString& weekName) = 0;
+    // Runs once the dialog has closed after act(): what must follow the dialog, such as giving the
+    // keyboard back to the main window.
+    virtual void afterClose(const QString& weekName);
 
 private:
     void Form_Load();

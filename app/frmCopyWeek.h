@@ -15,7 +15,9 @@ public:
 
 protected:
     bool act(const QString& weekName) override;
+    void afterClose(const QString& weekName) override;
 
 private:
     frmMain& m_main;
+    bool m_opened = false;
 };

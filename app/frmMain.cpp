@@ -621,24 +621,23 @@ void frmMain::mnuCopyWeek_Click()
 {
     ShowDialog(QStringLiteral("frmCopyWeek"), [this] { return new frmCopyWeek(*this); });
 }
-bool frmMain::CopyOpenWeekTo(const QString& weekName)
+frmMain::CopyOutcome frmMain::CopyOpenWeekTo(const QString& weekName)
 {
     const QString workbook = QString::fromLatin1(GridEditor::kWorkbook);
     // The dialog may have stayed open while the week was closed.
     if (!FlexFunctions::WeekIsOpen(WeekView())) {
         platform::MsgBox(tr("No week is open, so there is nothing to copy."), platform::vbExclamation,
                          tr("Copy Week To"));
-        return false;
+        return CopyOutcome::NotCopied;
     }
     FlexFunctions::CommitEdit(*MSFlexGrid1, *txtEdit);
     if (!ExcelFunctions::CopyWeek(*MSFlexGrid1, workbook, weekName))
-        return false;
+        return CopyOutcome::NotCopied;
     WeekAdded();
     // The copy holds the edits not saved yet; the week they were made in is offered for saving
     // before the copy takes its place in the grid.
-    if (FlexFunctions::OpenFlex(WeekView(), weekName, workbook, true))
-        WeekOpened(weekName);
-    return true;
+    return FlexFunctions::OpenFlex(WeekView(), weekName, workbook, true) ? CopyOutcome::Opened
+                                                                          : CopyOutcome::CopiedNotOpened;
 }
 void frmMain::mnuPrint_Click()
 {

@@ -51,10 +51,17 @@ public:
     // The controls the week grid operations work on.
     FlexFunctions::WeekView WeekView();
 
-    // Copies the open week, as the grid shows it now, into a new week named weekName and opens
-    // that week (after the save question for the open week). Returns false, having told the user
-    // why, when no week is open or the copy was refused or failed.
-    bool CopyOpenWeekTo(const QString& weekName);
+    // Copies the open week, as the grid shows it now, into a new week named weekName and loads
+    // that week into the grid (after the save question for the open week); the caller then marks
+    // it open with WeekOpened. NotCopied (the user has been told why) when no week is open or the
+    // copy was refused or failed.
+    enum class CopyOutcome
+    {
+        NotCopied,
+        CopiedNotOpened,
+        Opened,
+    };
+    CopyOutcome CopyOpenWeekTo(const QString& weekName);
 
     // The command transitions: a week was added, a week was opened, the open week was closed.
     void WeekAdded();
