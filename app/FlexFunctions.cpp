@@ -2,6 +2,7 @@
 #include "app/FlexFunctions.h"
 
 #include "app/FlexGrid.h"
+#include "app/OtherWeekEdits.h"
 #include "platform/BusyCursor.h"
 #include "platform/MsgBox.h"
 #include "storage/ExcelFunctions.h"
@@ -31,7 +32,7 @@ const QStringList kWeekCommands = {
     QStringLiteral("mnuWord"),   QStringLiteral("mnuCut"),        QStringLiteral("mnuCopy"),
     QStringLiteral("mnuPaste"),  QStringLiteral("mnuDeleteCell"), QStringLiteral("mnuSelectAll"),
     QStringLiteral("cmdExcel"),  QStringLiteral("cmdWord"),       QStringLiteral("mnuPrint"),
-    QStringLiteral("mnuSavePdf")};
+    QStringLiteral("mnuSavePdf"), QStringLiteral("mnuCopyWeek")};
 
 const QString kSaveQuestion = QStringLiteral("Do you wish to save the open week?");
 const QString kNoWeekChosen = QStringLiteral("You must select a worksheet first!");
@@ -75,12 +76,10 @@ QString gridText(const QString& cell)
     return text;
 }
 
-// The texts of a week sheet's rows 5 (class headers) to 10 (Friday), from column B up to the first
-// empty class header (ten classes at most), as grid cell texts.
-using WeekCells = QList<QStringList>;
+} // namespace
 
 // Reads the week's cells directly from its sheet. The instance is quit on every way out.
-WeekCells readWeekCells(const QString& path, const QString& week)
+WeekCells ReadWeekCells(const QString& path, const QString& week)
 {
     const std::shared_ptr<sheet::Application> excel = sheet::Application::Create();
     struct QuitOnExit
@@ -105,6 +104,8 @@ WeekCells readWeekCells(const QString& path, const QString& week)
     book.Close(false);
     return rows;
 }
+
+namespace {
 
 // Writes the week's cells into the emptied grid: headers into row 0, days into rows 1 to 5.
 // Returns the number of class columns.
@@ -131,6 +132,7 @@ int fillGrid(FlexGrid& grid, const WeekCells& rows)
 void emptyGrid(const WeekView& view)
 {
     HideEditor(view.grid, view.editor);
+    view.otherWeeks.Clear();
     for (int row = 0; row < view.grid.Rows(); ++row)
         for (int col = 0; col < view.grid.Cols(); ++col)
             view.grid.SetTextMatrix(row, col, QString());
@@ -163,7 +165,7 @@ bool OpenFlex(const WeekView& view, const QString& week, const QString& file, bo
     WeekCells cells;
     try {
         platform::BusyCursor busy;
-        cells = readWeekCells(ExcelFunctions::LessonWorkbookPath(file), week);
+        cells = ReadWeekCells(ExcelFunctions::LessonWorkbookPath(file), week);
     } catch (const std::exception& failure) {
         platform::MsgBox(describe(failure), platform::vbCritical, QStringLiteral("FlexFunctions.OpenFlex"));
         return false;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class FlexGrid;
 class MainWindowLink;
+class OtherWeekEdits;
 class QLabel;
 class QPlainTextEdit;
 
@@ -21,6 +24,7 @@ struct WeekView
     QPlainTextEdit& measure; // txtDummy, the hidden box whose font and width line counts use
     QLabel& title;           // lbFlexTitle, the open week's name or "None"
     MainWindowLink& window;  // enables the week commands by name
+    OtherWeekEdits& otherWeeks; // the open week's unsaved changes to other weeks, saved with it
 };
 
 // The caption of lbFlexTitle while no week is open.
@@ -28,6 +32,12 @@ inline constexpr const char* kNoWeek = "None";
 
 // True while a week is open (the title label names one).
 bool WeekIsOpen(const WeekView& view);
+
+// The texts of a week sheet's rows 5 (class headers) to 10 (Friday), from column B up to the first
+// empty class header (ten classes at most), as grid cell texts: rows[0] the headers, rows[1..5]
+// Monday to Friday. Throws sheet::Error when the workbook or the week cannot be read.
+using WeekCells = QList<QStringList>;
+WeekCells ReadWeekCells(const QString& path, const QString& week);
 
 // Loads the week sheet `week` of the workbook `file` (in the program folder) into the grid, lays
 // it out and marks the week open. With fromDialog set, an open week is offered for saving first.
@@ -42,7 +52,7 @@ bool OpenFlex(const WeekView& view, const QString& week, const QString& file, bo
 bool ReloadOpenWeek(const WeekView& view, const QString& file);
 
 // Closes the open week: with ask set, offers to save it first ("Do you wish to save the open
-// week?", Yes/No). Empties every cell, re-measures the rows, takes the grid out of use, disables
+// week?", Yes/No). Drops its unsaved changes to other weeks, empties every cell, re-measures the rows, takes the grid out of use, disables
 // the week commands and sets the title to "None". Returns false, leaving the week open, when the
 // offered save failed.
 bool FlexClose(const WeekView& view, const QString& file, bool ask);
@@ -51,8 +61,8 @@ bool FlexClose(const WeekView& view, const QString& file, bool ask);
 // true when quitting may go on (no week open, No, or Yes with a successful save).
 bool ConfirmCloseOpenWeek(const WeekView& view, const QString& file);
 
-// Writes the editor's text back and saves the open week into the workbook `file`. Returns whether
-// the save succeeded (its failure has been shown to the user).
+// Writes the editor's text back and saves the open week, with its changes to other weeks, into the
+// workbook `file`. Returns whether the save succeeded (its failure has been shown to the user).
 bool SaveOpenWeek(const WeekView& view, const QString& file, bool showMessage);
 
 // Left-top alignment for the lesson cells rows 1..days x columns 1..classes, then makes

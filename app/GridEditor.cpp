@@ -1,12 +1,13 @@
 #include "app/GridEditor.h"
 
+#include "app/BumpAcross.h"
 #include "app/CellBlockText.h"
 #include "app/FlexGrid.h"
 #include "app/GridUndo.h"
 #include "platform/BusyCursor.h"
-#include "platform/MsgBox.h"
 
 #include <QFocusEvent>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -97,28 +98,40 @@ void GridEditor::bump(int step)
     const int last = grid.Rows() - 1;
     if (!grid.isEnabled() || col < grid.FixedCols() || last < first)
         return;
-    // The lesson that would be pushed out of the week stays where it is: nothing moves.
-    const int leaving = step > 0 ? last : first;
-    if (!grid.TextMatrix(leaving, col).isEmpty()) {
-        platform::MsgBox(step > 0 ? tr("The lesson on the last day would leave this week. Nothing was moved.")
-                                  : tr("The lesson on the first day would leave this week. Nothing was moved."),
-                         platform::vbExclamation, tr("Bump Lessons"));
-        return;
+    // The lesson pushed out of the week goes into the neighbouring week, when that week can take
+    // it; otherwise nothing moves.
+    const QString leaving = grid.TextMatrix(step > 0 ? last : first, col);
+    std::optional<OtherWeekCell> across;
+    if (!leaving.isEmpty()) {
+        across = BumpAcross::TargetCell(grid, m_view.title.text(), col, step, leaving, m_view.otherWeeks,
+                                        QString::fromLatin1(kWorkbook));
+        if (!across)
+            return;
     }
-    recordChange(step > 0 ? tr("Bump Lessons Forward") : tr("Bump Lessons Back"), [&] {
-        // Each lesson of the class column moves one day, whole (line breaks and all); the day it
-        // leaves behind at the start is left empty.
-        if (step > 0) {
-            for (int row = last; row > first; --row)
-                grid.SetTextMatrix(row, col, grid.TextMatrix(row - 1, col));
-            grid.SetTextMatrix(first, col, QString());
-        } else {
-            for (int row = first; row < last; ++row)
-                grid.SetTextMatrix(row, col, grid.TextMatrix(row + 1, col));
-            grid.SetTextMatrix(last, col, QString());
-        }
-        FlexFunctions::AdjustFlexGridRowHeight(grid, m_view.measure, true);
-    });
+
+    const QString text = step > 0 ? tr("Bump Lessons Forward") : tr("Bump Lessons Back");
+    const GridUndo::GridTexts before = GridUndo::Texts(grid);
+    // Each lesson of the class column moves one day, whole (line breaks and all); the day it
+    // leaves behind at the start is left empty.
+    if (step > 0) {
+        for (int row = last; row > first; --row)
+            grid.SetTextMatrix(row, col, grid.TextMatrix(row - 1, col));
+        grid.SetTextMatrix(first, col, QString());
+    } else {
+        for (int row = first; row < last; ++row)
+            grid.SetTextMatrix(row, col, grid.TextMatrix(row + 1, col));
+        grid.SetTextMatrix(last, col, QString());
+    }
+    FlexFunctions::AdjustFlexGridRowHeight(grid, m_view.measure, true);
+    QList<GridUndo::CellChange> changes = GridUndo::ChangedCells(before, grid);
+    if (changes.isEmpty())
+        return;
+    // One step for both weeks: undoing it takes the lesson back out of the neighbouring week too.
+    auto* command = new QUndoCommand(text);
+    new GridUndo::CellsCommand(m_view, std::move(changes), text, command);
+    if (across)
+        new GridUndo::OtherWeekCommand(m_view.otherWeeks, *across, command);
+    m_undo.push(command);
 }
 
 void GridEditor::undo()

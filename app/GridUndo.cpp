@@ -1,6 +1,7 @@
 #include "app/GridUndo.h"
 
 #include "app/FlexGrid.h"
+#include "app/OtherWeekEdits.h"
 
 #include <utility>
 
@@ -31,8 +32,9 @@ QList<CellChange> ChangedCells(const GridTexts& before, const FlexGrid& grid)
     return changes;
 }
 
-CellsCommand::CellsCommand(const FlexFunctions::WeekView& view, QList<CellChange> changes, const QString& text)
-    : QUndoCommand(text), m_view(view), m_changes(std::move(changes))
+CellsCommand::CellsCommand(const FlexFunctions::WeekView& view, QList<CellChange> changes, const QString& text,
+                           QUndoCommand* parent)
+    : QUndoCommand(text, parent), m_view(view), m_changes(std::move(changes))
 {
 }
 
@@ -60,6 +62,23 @@ void CellsCommand::write(bool after)
         grid.SetRow(m_changes.first().row);
         grid.SetCol(m_changes.first().col);
     }
+}
+
+OtherWeekCommand::OtherWeekCommand(OtherWeekEdits& edits, OtherWeekCell change, QUndoCommand* parent)
+    : QUndoCommand(parent), m_edits(edits), m_change(std::move(change))
+{
+}
+
+void OtherWeekCommand::redo()
+{
+    m_edits.Set(m_change);
+}
+
+void OtherWeekCommand::undo()
+{
+    OtherWeekCell back = m_change;
+    std::swap(back.saved, back.text);
+    m_edits.Set(back);
 }
 
 } // namespace GridUndo

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/FlexFunctions.h"
+#include "storage/OtherWeekCell.h"
 
 #include <QList>
 #include <QStringList>
 #include <QUndoCommand>
 
 class FlexGrid;
+class OtherWeekEdits;
 
 // Undo steps of the week grid: a command remembers the texts of the cells it changed, before and
 // after, and writes one or the other back.
@@ -33,7 +35,8 @@ QList<CellChange> ChangedCells(const GridTexts& before, const FlexGrid& grid);
 class CellsCommand : public QUndoCommand
 {
 public:
-    CellsCommand(const FlexFunctions::WeekView& view, QList<CellChange> changes, const QString& text);
+    CellsCommand(const FlexFunctions::WeekView& view, QList<CellChange> changes, const QString& text,
+                 QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
 
@@ -44,6 +47,21 @@ private:
     QList<CellChange> m_changes;
     // The change is already on the grid when the step is kept; redo writes only from the second time.
     bool m_onGrid = true;
+};
+
+// The part of an undo step that changed a cell of another week (a lesson bumped across the end of
+// the open week): the change waits beside the open week until it is saved, so undo and redo set
+// the waiting text. change.saved is the cell's text before the step, change.text after it.
+class OtherWeekCommand : public QUndoCommand
+{
+public:
+    OtherWeekCommand(OtherWeekEdits& edits, OtherWeekCell change, QUndoCommand* parent);
+    void undo() override;
+    void redo() override;
+
+private:
+    OtherWeekEdits& m_edits;
+    OtherWeekCell m_change;
 };
 
 } // namespace GridUndo

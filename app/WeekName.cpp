@@ -17,3 +17,10 @@ QString WeekNameFromDate(const QDate& date, const QLocale& locale)
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     return name;
 }
+
+QDate DateFromWeekName(const QString& weekName, const QLocale& locale)
+{
+    QString format = ShortDateFormatWithFullYear(locale);
+    format.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return locale.toDate(weekName, format);
+}

@@ -12,3 +12,7 @@ QString WeekNameFromDate(const QDate& date, const QLocale& locale = QLocale());
 
 // The locale's short date format with a two-digit year pattern widened to four digits.
 QString ShortDateFormatWithFullYear(const QLocale& locale);
+
+// The date a week is named after, read back from its name in the same form WeekNameFromDate
+// writes; an invalid date when the name is not a date in that form.
+QDate DateFromWeekName(const QString& weekName, const QLocale& locale = QLocale());

@@ -9,6 +9,7 @@
 #include "app/WeekTitleLabel.h"
 #include "app/frmAbout.h"
 #include "app/frmAdd.h"
+#include "app/frmCopyWeek.h"
 #include "app/frmOpen.h"
 #include "export/WordFunctions.h"
 #include "export/frmCopy.h"
@@ -82,7 +83,7 @@ struct MenuBitmap
     const char* pictureBox;
 };
 constexpr MenuBitmap kMenuBitmaps[] = {
-    {0, 0, "picNew"},    {0, 1, "picOpen"},  {0, 2, "picSave"},  {0, 5, "picEmail"},
+    {0, 0, "picNew"},    {0, 1, "picOpen"},  {0, 2, "picSave"},  {0, 6, "picEmail"},
     {1, 0, "picExcel"},  {1, 1, "picWord"},  {2, 0, "picDelete"}, {2, 5, "picCut"},
     {2, 6, "picCopy"},   {2, 7, "picPaste"}, {3, 0, "picHelp"},  {3, 1, "picAbout"},
 };
@@ -98,6 +99,7 @@ const QStringList kWeekCommands = {
     QStringLiteral("mnuPaste"), QStringLiteral("mnuDeleteCell"), QStringLiteral("mnuSelectAll"),
     QStringLiteral("cmdExcel"), QStringLiteral("cmdWord"),     QStringLiteral("mnuPrint"),
     QStringLiteral("mnuSavePdf"), QStringLiteral("mnuBumpForward"), QStringLiteral("mnuBumpBack"),
+    QStringLiteral("mnuCopyWeek"),
 };
 
 } // namespace
@@ -119,6 +121,7 @@ frmMain::frmMain(QWidget* parent)
       mnuOpen(addEntry(mnuFile, QStringLiteral("mnuOpen"), QStringLiteral("&Open"))),
       mnuSave(addEntry(mnuFile, QStringLiteral("mnuSave"), QStringLiteral("&Save"))),
       mnuSaveCopy(addEntry(mnuFile, QStringLiteral("mnuSaveCopy"), QStringLiteral("Save Copy As..."))),
+      mnuCopyWeek(addEntry(mnuFile, QStringLiteral("mnuCopyWeek"), QStringLiteral("Copy &Week To..."))),
       mnuSend(addEntry(mnuFile, QStringLiteral("mnuSend"), QStringLiteral("E&mail Week"), SeparatorBefore)),
       mnuPrint(addEntry(mnuFile, QStringLiteral("mnuPrint"), QStringLiteral("&Print Week..."), SeparatorBefore)),
       mnuSavePdf(addEntry(mnuFile, QStringLiteral("mnuSavePdf"), QStringLiteral("Save Week as P&DF..."))),
@@ -184,6 +187,7 @@ frmMain::frmMain(QWidget* parent)
     mnuPrint->setShortcut(QKeySequence::Print);
     connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
     connect(mnuSavePdf, &QAction::triggered, this, &frmMain::mnuSavePdf_Click);
+    connect(mnuCopyWeek, &QAction::triggered, this, &frmMain::mnuCopyWeek_Click);
     connect(mnuSend, &QAction::triggered, this, &frmMain::mnuSend_Click);
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
     connect(mnuExcel, &QAction::triggered, this, &frmMain::mnuExcel_Click);
@@ -453,6 +457,7 @@ void frmMain::WeekOpened(const QString& week)
 void frmMain::clearUndoSteps()
 {
     m_gridEditor->undoStack().clear();
+    m_otherWeeks.Clear();
     showUndoState();
 }
 
@@ -484,7 +489,7 @@ void frmMain::WeekClosed()
 
 FlexFunctions::WeekView frmMain::WeekView()
 {
-    return FlexFunctions::WeekView{*MSFlexGrid1, *txtEdit, *txtDummy, *lbFlexTitle, *this};
+    return FlexFunctions::WeekView{*MSFlexGrid1, *txtEdit, *txtDummy, *lbFlexTitle, *this, m_otherWeeks};
 }
 
 void frmMain::CloseOpenWeek()
@@ -612,6 +617,28 @@ void frmMain::mnuSaveCopy_Click()
                [this, showCopying] { return new frmCopy(*this, *MSFlexGrid1, showCopying); });
 }
 // The week as the grid shows it now, edits not yet saved included.
+void frmMain::mnuCopyWeek_Click()
+{
+    ShowDialog(QStringLiteral("frmCopyWeek"), [this] { return new frmCopyWeek(*this); });
+}
+frmMain::CopyOutcome frmMain::CopyOpenWeekTo(const QString& weekName)
+{
+    const QString workbook = QString::fromLatin1(GridEditor::kWorkbook);
+    // The dialog may have stayed open while the week was closed.
+    if (!FlexFunctions::WeekIsOpen(WeekView())) {
+        platform::MsgBox(tr("No week is open, so there is nothing to copy."), platform::vbExclamation,
+                         tr("Copy Week To"));
+        return CopyOutcome::NotCopied;
+    }
+    FlexFunctions::CommitEdit(*MSFlexGrid1, *txtEdit);
+    if (!ExcelFunctions::CopyWeek(*MSFlexGrid1, workbook, weekName))
+        return CopyOutcome::NotCopied;
+    WeekAdded();
+    // The copy holds the edits not saved yet; the week they were made in is offered for saving
+    // before the copy takes its place in the grid.
+    return FlexFunctions::OpenFlex(WeekView(), weekName, workbook, true) ? CopyOutcome::Opened
+                                                                          : CopyOutcome::CopiedNotOpened;
+}
 void frmMain::mnuPrint_Click()
 {
     const WeekPrint::PrintedWeek week = WeekPrint::PrintedWeek::FromGrid(lbFlexTitle->text(), *MSFlexGrid1);
@@ -633,7 +660,14 @@ void frmMain::mnuExcel_Click()
     RunCommand({QStringLiteral("mnuExcel"), QStringLiteral("cmdExcel")}, [this] {
         FlexFunctions::CommitEdit(*MSFlexGrid1, *txtEdit);
         const WeekCopy week(*MSFlexGrid1, *this);
-        ShowBuildWindowWhile([&week] { ExcelFunctions::OpenExcel(week, QStringLiteral("lessons.xls"), week); });
+        const OtherWeekCells otherWeeks = m_otherWeeks.Cells();
+        bool saved = false;
+        ShowBuildWindowWhile([&week, &otherWeeks, &saved] {
+            saved = ExcelFunctions::OpenExcel(week, QStringLiteral("lessons.xls"), week, otherWeeks);
+        });
+        // Written with the week: the workbook holds them now.
+        if (saved)
+            m_otherWeeks.Clear();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/FlexFunctions.h"
 #include "app/FlexGrid.h"
+#include "app/OtherWeekEdits.h"
 #include "storage/MainWindowLink.h"
 
 #include <QHash>
@@ -50,6 +51,18 @@ public:
     // The controls the week grid operations work on.
     FlexFunctions::WeekView WeekView();
 
+    // Copies the open week, as the grid shows it now, into a new week named weekName and loads
+    // that week into the grid (after the save question for the open week); the caller then marks
+    // it open with WeekOpened. NotCopied (the user has been told why) when no week is open or the
+    // copy was refused or failed.
+    enum class CopyOutcome
+    {
+        NotCopied,
+        CopiedNotOpened,
+        Opened,
+    };
+    CopyOutcome CopyOpenWeekTo(const QString& weekName);
+
     // The command transitions: a week was added, a week was opened, the open week was closed.
     void WeekAdded();
     void WeekOpened(const QString& week);
@@ -94,6 +107,7 @@ public:
     QAction* const mnuOpen;
     QAction* const mnuSave;
     QAction* const mnuSaveCopy;
+    QAction* const mnuCopyWeek;
     QAction* const mnuSend;
     QAction* const mnuPrint;
     QAction* const mnuSavePdf;
@@ -121,6 +135,7 @@ public slots:
     void mnuOpen_Click();
     void mnuSave_Click();
     void mnuSaveCopy_Click();
+    void mnuCopyWeek_Click();
     void mnuPrint_Click();
     void mnuSavePdf_Click();
     void mnuSend_Click();
@@ -177,11 +192,15 @@ private:
     void applyCommandEnabled(const QString& name, bool enabled);
     // Keyboard focus on the grid's first lesson cell, in the main window.
     void FocusFirstLesson();
-    // Undo and Redo follow the undo steps of the open week; a grid filled afresh has none.
+    // Undo and Redo follow the undo steps of the open week; a grid filled afresh has none, nor
+    // changes to other weeks waiting for a save.
     void clearUndoSteps();
     void showUndoState();
 
     QWidget* m_client;
+    // The open week's unsaved changes to other weeks; declared before the grid editor, whose undo
+    // steps refer to them.
+    OtherWeekEdits m_otherWeeks;
     GridEditor* m_gridEditor = nullptr;
     QList<QLabel*> m_pictureBoxes;
     QPointer<platform::HelpWindow> m_help;

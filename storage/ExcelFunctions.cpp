@@ -303,6 +303,47 @@ void WriteWeek(sheet::Worksheet& week, sheet::Worksheet& templateSheet, const We
     }
 }
 
+// The same lesson, as the workbook holds it and as the grid shows it: the two differ only in how
+// lines break and in blanks at either end (loading a week trims them).
+QString LessonKey(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The sheets that the open week's changes to other weeks go into, one per change, checked against
+// the workbook as it is now (under the lock): the week is still there, its column still belongs to
+// the same class, and the cell still holds what it held when the change was made (or already holds
+// the new text). Anything else means the week was changed since, by another program or another
+// Plandeck; writing over it could lose a lesson, so nothing is written.
+QList<sheet::Worksheet*> OtherWeekSheets(sheet::Workbook& book, const OtherWeekCells& cells, const QString& path)
+{
+    QList<sheet::Worksheet*> sheets;
+    for (const OtherWeekCell& cell : cells) {
+        sheet::Worksheet* week = nullptr;
+        try {
+            week = &book.Sheets().Item(cell.week);
+        } catch (const sheet::Error&) {
+        }
+        const auto holds = [&](int row, const QString& text) {
+            return LessonKey(week->Cells(row, cell.column).Value()) == LessonKey(text);
+        };
+        if (!week || !holds(5, cell.header) || !(holds(cell.row, cell.saved) || holds(cell.row, cell.text))) {
+            throw Failure(QStringLiteral("The week \"%1\" in %2 has changed since a lesson was moved into it from "
+                                         "this week. Nothing was saved. Undo the move (Edit > Undo), then save "
+                                         "again.")
+                              .arg(cell.week, QFileInfo(path).fileName()));
+        }
+        sheets << week;
+    }
+    return sheets;
+}
+
 } // namespace
 
 bool ExcelInstalled()
@@ -368,9 +409,10 @@ bool IsLastWorksheet(const QString& fileName)
     }
 }
 
-void OpenExcel(const WeekGridAccess& grid, const QString& fileName, const MainWindowLink& mainWindow)
+bool OpenExcel(const WeekGridAccess& grid, const QString& fileName, const MainWindowLink& mainWindow,
+               const OtherWeekCells& otherWeeks)
 {
-    SaveExcel(grid, fileName, false, mainWindow);
+    const bool saved = SaveExcel(grid, fileName, false, mainWindow, otherWeeks);
     std::shared_ptr<sheet::Application> excel;
     try {
         if (!ExcelInstalled())
@@ -387,6 +429,7 @@ void OpenExcel(const WeekGridAccess& grid, const QString& fileName, const MainWi
             excel->Quit();
         MsgBox(description, vbCritical, QStringLiteral("ExcelFunctions.OpenExcel"));
     }
+    return saved;
 }
 
 void AddWeek(const QString& fileName, const QString& weekName)
@@ -453,7 +496,7 @@ void AddWeek(const QString& fileName, const QString& weekName)
 }
 
 bool SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMessage,
-               const MainWindowLink& mainWindow)
+               const MainWindowLink& mainWindow, const OtherWeekCells& otherWeeks)
 {
     QCoreApplication::processEvents();
     if (!ExcelInstalled()) {
@@ -513,7 +556,17 @@ bool SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMes
             throw Failure(WeekSheetMissing(weekName, path));
         }
 
+        const QList<sheet::Worksheet*> others = OtherWeekSheets(*lessonBook, otherWeeks, path);
+
         WriteWeek(*week, *templateSheet, grid);
+        for (qsizetype i = 0; i < others.size(); ++i) {
+            const OtherWeekCell& cell = otherWeeks[i];
+            WriteOwnedCell(*others[i], *templateSheet, cell.row, cell.column,
+                           QString(cell.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), 8, true);
+        }
+        // Writing a cell makes its sheet the active one; the saved week stays the workbook's active
+        // sheet, as after any save.
+        week->Activate();
         lessonBook->Save();
         lessonBook->setSaved(true);
         if (showMessage)
@@ -522,6 +575,70 @@ bool SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMes
     } catch (...) {
         templateExcel->setCutCopyMode(false);
         ReportFailure(templateExcel, QStringLiteral("ExelFunctions.SaveExcel"));
+        return false;
+    }
+}
+
+bool CopyWeek(const WeekGridAccess& grid, const QString& fileName, const QString& weekName)
+{
+    BusyCursor busy;
+    const QString title = QStringLiteral("Copy Week To");
+    if (!ExcelInstalled()) {
+        ShowExcelNotInstalled();
+        return false;
+    }
+    const QString problem = WeekNameProblem(weekName);
+    if (!problem.isEmpty()) {
+        MsgBox(problem, vbExclamation, title);
+        return false;
+    }
+    const QString path = LessonWorkbookPath(fileName);
+    if (!GoOnThoughOpenElsewhere(path, kChangesMayBeLost,
+                                 QStringLiteral("Copy the week to \"%1\" anyway?").arg(weekName), title))
+        return false;
+    // Held from reading the workbook to replacing it: whether the week exists is decided on the
+    // workbook as it is now, not on what a list showed earlier.
+    FileLock lock(WorkbookLockPath(path));
+    if (!LockWorkbook(lock, path, QStringLiteral("ExcelFunctions.CopyWeek")))
+        return false;
+
+    OwnInstance excel;
+    OwnInstance templateExcel;
+    try {
+        excel->setDisplayAlerts(false);
+        excel->setVisible(false);
+        sheet::Workbook& book = excel->Workbooks().Open(path, false, true);
+        bool exists = true;
+        try {
+            book.Sheets().Item(weekName);
+        } catch (const sheet::Error&) {
+            exists = false;
+        }
+        if (exists) {
+            excel.quit();
+            MsgBox(QStringLiteral("This week already exists"), vbInformation, title);
+            return false;
+        }
+
+        templateExcel->setVisible(false);
+        sheet::Workbook& templateBook = templateExcel->Workbooks().Open(ProgramPath(kTemplateName), true, true);
+        sheet::Worksheet* templateSheet = nullptr;
+        try {
+            templateSheet = &templateBook.Sheets().Item(QStringLiteral("Sheet1"));
+        } catch (const sheet::Error&) {
+            throw Failure(QStringLiteral("%1 has no sheet \"Sheet1\".").arg(kTemplateName));
+        }
+
+        sheet::Worksheet& week = book.Sheets().Add();
+        week.setName(weekName);
+        WriteWeek(week, *templateSheet, grid);
+        book.Save();
+        excel.quit();
+        MsgBox(weekName + QStringLiteral(" Created."));
+        return true;
+    } catch (...) {
+        templateExcel->setCutCopyMode(false);
+        ReportFailure(excel, QStringLiteral("ExcelFunctions.CopyWeek"));
         return false;
     }
 }

@@ -8,6 +8,8 @@
 // every caller); it is found whatever the case of the name on disk, and a workbook made by AddWeek
 // is called "Lessons.xls".
 
+#include "storage/OtherWeekCell.h"
+
 #include <QString>
 
 class MainWindowLink;
@@ -46,9 +48,10 @@ QString WeekNameProblem(const QString& weekName);
 // cannot be read.
 bool IsLastWorksheet(const QString& fileName);
 
-// Saves the open week without a message, then hands the lesson workbook to the desktop's
-// spreadsheet program.
-void OpenExcel(const WeekGridAccess& grid, const QString& fileName, const MainWindowLink& mainWindow);
+// Saves the open week (and its changes to other weeks) without a message, then hands the lesson
+// workbook to the desktop's spreadsheet program. Returns whether the week was saved.
+bool OpenExcel(const WeekGridAccess& grid, const QString& fileName, const MainWindowLink& mainWindow,
+               const OtherWeekCells& otherWeeks = {});
 
 // Adds the week's sheet, creating the workbook on first use, with one header per shown class in
 // row 5.
@@ -59,8 +62,17 @@ void AddWeek(const QString& fileName, const QString& weekName);
 // showMessage is true and the file was written. The file is replaced atomically; a failure leaves the
 // previous file whole. Returns whether the week was written (a failure or a refusal has been shown to the
 // user).
+//
+// otherWeeks are lessons the open week's commands put into other weeks; they are written in the same
+// save. When another week no longer holds what it held when such a change was made (it was changed or
+// deleted since), nothing is written and the user is told.
 bool SaveExcel(const WeekGridAccess& grid, const QString& fileName, bool showMessage,
-               const MainWindowLink& mainWindow);
+               const MainWindowLink& mainWindow, const OtherWeekCells& otherWeeks = {});
+
+// Adds a week named weekName holding the grid's headers and lessons, laid out as a saved week (the
+// template block and the teacher details). A week of that name that is already in the workbook is
+// refused with "This week already exists" and nothing is written. Returns whether the week was added.
+bool CopyWeek(const WeekGridAccess& grid, const QString& fileName, const QString& weekName);
 
 enum class DeleteOutcome
 {

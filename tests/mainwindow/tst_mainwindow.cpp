@@ -100,7 +100,7 @@ private slots:
         frmMain window;
         QCOMPARE(commandsWhere(window, true), sorted(enabled));
         QCOMPARE(window.OpenWeekName(), QStringLiteral("None"));
-        QCOMPARE(window.CommandNames().size(), 24 + 3);
+        QCOMPARE(window.CommandNames().size(), 25 + 3);
     }
 
     void transitionsBetweenStates()
@@ -291,13 +291,14 @@ private slots:
         row("mnuFile", 1, "mnuOpen", "&Open", true);
         row("mnuFile", 2, "mnuSave", "&Save", true);
         row("mnuFile", 3, "mnuSaveCopy", "Save Copy As...", false);
-        row("mnuFile", 4, "", "", false);
-        row("mnuFile", 5, "mnuSend", "E&mail Week", true);
-        row("mnuFile", 6, "", "", false);
-        row("mnuFile", 7, "mnuPrint", "&Print Week...", false);
-        row("mnuFile", 8, "mnuSavePdf", "Save Week as P&DF...", false);
-        row("mnuFile", 9, "", "", false);
-        row("mnuFile", 10, "mnuExit", "&Quit", false);
+        row("mnuFile", 4, "mnuCopyWeek", "Copy &Week To...", false);
+        row("mnuFile", 5, "", "", false);
+        row("mnuFile", 6, "mnuSend", "E&mail Week", true);
+        row("mnuFile", 7, "", "", false);
+        row("mnuFile", 8, "mnuPrint", "&Print Week...", false);
+        row("mnuFile", 9, "mnuSavePdf", "Save Week as P&DF...", false);
+        row("mnuFile", 10, "", "", false);
+        row("mnuFile", 11, "mnuExit", "&Quit", false);
         row("mnuView", 0, "mnuExcel", "View &Excel", true);
         row("mnuView", 1, "mnuWord", "View &Word", true);
         row("mnuEdit", 0, "mnuDelete", "&Delete Week", true);

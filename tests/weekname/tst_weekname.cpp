@@ -27,6 +27,23 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, expected);
         QCOMPARE(WeekNameFromDate(date, QLocale(locale)), expected);
+        // The neighbouring weeks are found by reading the date back from the name.
+        QCOMPARE(DateFromWeekName(expected, QLocale(locale)), date);
+    }
+
+    void nameThatIsNoDate_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("default sheet name") << "Sheet1";
+        QTest::newRow("day and month swapped past 12") << "17-9-2001";
+        QTest::newRow("slashes, not the week-name form") << "9/17/2001";
+        QTest::newRow("empty") << "";
+    }
+
+    void nameThatIsNoDate()
+    {
+        QFETCH(QString, name);
+        QVERIFY(!DateFromWeekName(name, QLocale(QStringLiteral("en_US"))).isValid());
     }
 };
 

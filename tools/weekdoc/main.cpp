@@ -7,6 +7,7 @@
 
 #include "app/FlexFunctions.h"
 #include "app/FlexGrid.h"
+#include "app/OtherWeekEdits.h"
 #include "export/WeekPrint.h"
 #include "export/WordFunctions.h"
 #include "platform/MsgBox.h"
@@ -96,10 +97,11 @@ int main(int argc, char** argv)
     QPlainTextEdit measure;
     QLabel title(QString::fromLatin1(FlexFunctions::kNoWeek));
     NoWindow window(title);
+    OtherWeekEdits otherWeeks;
     // The grid operations take the workbook's name in the program folder; a relative path from
     // there reaches any file.
     const QString fromProgramFolder = QDir(platform::ProgramFolder()).relativeFilePath(workbook);
-    if (!FlexFunctions::OpenFlex({grid, editor, measure, title, window}, week, fromProgramFolder, false))
+    if (!FlexFunctions::OpenFlex({grid, editor, measure, title, window, otherWeeks}, week, fromProgramFolder, false))
         return fail(messages.records().isEmpty() ? QStringLiteral("the week could not be read")
                                                  : messages.records().last().text);
 
