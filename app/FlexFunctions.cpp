@@ -43,17 +43,6 @@ void setWeekCommands(MainWindowLink& window, bool enabled)
         window.SetCommandEnabled(command, enabled);
 }
 
-// Trims blanks only: a line break at either end belongs to the lesson.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString describe(const std::exception& failure)
 {
     if (const auto* error = dynamic_cast<const sheet::Error*>(&failure))
@@ -98,7 +87,7 @@ WeekCells ReadWeekCells(const QString& path, const QString& week)
     for (int row = kHeaderSheetRow; row <= kHeaderSheetRow + kDays; ++row) {
         QStringList cells;
         for (int col = 2; col < 2 + classes; ++col)
-            cells << gridText(trimBlanks(sheet.Cells(row, col).Value()));
+            cells << gridText(ExcelFunctions::TrimBlanks(sheet.Cells(row, col).Value()));
         rows << cells;
     }
     book.Close(false);

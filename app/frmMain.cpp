@@ -616,7 +616,6 @@ void frmMain::mnuSaveCopy_Click()
     ShowDialog(QStringLiteral("frmCopy"),
                [this, showCopying] { return new frmCopy(*this, *MSFlexGrid1, showCopying); });
 }
-// The week as the grid shows it now, edits not yet saved included.
 void frmMain::mnuCopyWeek_Click()
 {
     ShowDialog(QStringLiteral("frmCopyWeek"), [this] { return new frmCopyWeek(*this); });
@@ -639,6 +638,7 @@ frmMain::CopyOutcome frmMain::CopyOpenWeekTo(const QString& weekName)
     return FlexFunctions::OpenFlex(WeekView(), weekName, workbook, true) ? CopyOutcome::Opened
                                                                           : CopyOutcome::CopiedNotOpened;
 }
+// The week as the grid shows it now, edits not yet saved included.
 void frmMain::mnuPrint_Click()
 {
     const WeekPrint::PrintedWeek week = WeekPrint::PrintedWeek::FromGrid(lbFlexTitle->text(), *MSFlexGrid1);

@@ -307,13 +307,7 @@ void WriteWeek(sheet::Worksheet& week, sheet::Worksheet& templateSheet, const We
 // lines break and in blanks at either end (loading a week trims them).
 QString LessonKey(QString text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
+    return TrimBlanks(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 // The sheets that the open week's changes to other weeks go into, one per change, checked against
@@ -345,6 +339,16 @@ QList<sheet::Worksheet*> OtherWeekSheets(sheet::Workbook& book, const OtherWeekC
 }
 
 } // namespace
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
 
 bool ExcelInstalled()
 {

@@ -44,6 +44,10 @@ QString WorkbookLockPath(const QString& workbookPath);
 // separator, no "..", and no control character.
 QString WeekNameProblem(const QString& weekName);
 
+// A cell's text without the blanks at either end, as a week is loaded; a line break at either end
+// belongs to the lesson and stays.
+QString TrimBlanks(const QString& text);
+
 // True when the lesson workbook holds exactly one worksheet; false, after a message, when it
 // cannot be read.
 bool IsLastWorksheet(const QString& fileName);

@@ -11,6 +11,7 @@
 #include "app/FirstStart.h"
 #include "app/FlexFunctions.h"
 #include "app/FlexGrid.h"
+#include "app/GridUndo.h"
 #include "app/frmCopyWeek.h"
 #include "app/frmMain.h"
 #include "storage/sheet/SheetComponent.h"
@@ -142,17 +143,7 @@ struct Program
         return XlsReadBack(workbook, true);
     }
 
-    QList<QStringList> texts()
-    {
-        QList<QStringList> all;
-        for (int r = 0; r < grid().Rows(); ++r) {
-            QStringList row;
-            for (int c = 0; c < grid().Cols(); ++c)
-                row << grid().TextMatrix(r, c);
-            all << row;
-        }
-        return all;
-    }
+    GridUndo::GridTexts texts() { return GridUndo::Texts(grid()); }
 
     QStringList column(int col)
     {
@@ -210,6 +201,7 @@ private slots:
 
     void copyWeekToANewDate();
     void copyWeekToAnExistingWeekIsRefused();
+    void copyAfterTheWeekWasClosedIsRefused();
 };
 
 void TestWeekAcross::bumpGoesIntoTheNeighbouringWeek_data()
@@ -457,6 +449,27 @@ void TestWeekAcross::copyWeekToAnExistingWeekIsRefused()
     // The dialog stays, for another date.
     QVERIFY(dialog);
     QVERIFY(dialog->Command1->isEnabled());
+}
+
+void TestWeekAcross::copyAfterTheWeekWasClosedIsRefused()
+{
+    Program program;
+    QVERIFY(program.open(kOpen));
+    program.window.mnuCopyWeek->trigger();
+    frmCopyWeek* dialog = ShownWindow<frmCopyWeek>();
+    QVERIFY(dialog && dialog->Calendar1);
+    // The dialog stays open while the week is closed (deleted in Delete Week, say).
+    program.window.CloseOpenWeek();
+    program.window.WeekClosed();
+    QVERIFY(!program.window.CommandEnabled(QStringLiteral("mnuCopyWeek")));
+    const QByteArray file = program.fileBytes();
+
+    dialog->Calendar1->setProperty("Value", QDate(2001, 9, 24));
+    QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+    QCOMPARE(program.env.messages().records().size(), 1);
+    QCOMPARE(program.env.messages().records().first().text,
+             QStringLiteral("No week is open, so there is nothing to copy."));
+    QCOMPARE(program.fileBytes(), file);
 }
 
 QTEST_MAIN(TestWeekAcross)

@@ -392,7 +392,6 @@ void TestXlsFeatures::untouchedSheetsKeepTheirRecords()
         return lines;
     };
     const QStringList before = untouched(xlrd(input(saved.fixture)));
-    QCOMPARE(before.size(), untouched(xlrd(input(saved.fixture))).size());
     QVERIFY(before.size() >= 4);
     QCOMPARE(untouched(xlrd(saved.path)), before);
     for (const QString& line : before) {
