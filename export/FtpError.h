@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/ComponentError.h"
 
 namespace ftp {
 
@@ -28,18 +27,13 @@ constexpr int ErrorNumber(int offset)
 
 // A failure of the FTP client: a number (kErrorBase + offset), the operation that raised it and a
 // description meant for the user. Descriptions never carry the password.
-class Error : public std::runtime_error
+class Error : public platform::ComponentError
 {
 public:
-    Error(int number, const QString& description, const QString& source);
-    int number() const { return m_number; }
-    QString description() const { return m_description; }
-    QString source() const { return m_source; }
-
-private:
-    int m_number;
-    QString m_description;
-    QString m_source;
+    Error(int number, const QString& description, const QString& source)
+        : ComponentError(number, description, source)
+    {
+    }
 };
 
 } // namespace ftp

@@ -33,12 +33,6 @@ void handToDesktop(const QString& path)
 
 } // namespace
 
-Error::Error(int number, const QString& description, const QString& source)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description),
-      m_source(source)
-{
-}
-
 void ThrowNotEditable()
 {
     throw Error(kErrNotAvailable, QStringLiteral("This document was opened from a file; it can be shown and "

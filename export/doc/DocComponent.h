@@ -12,9 +12,10 @@
 // Objects handed out by reference stay valid until the document that owns them is closed (or, for
 // documents, until the application quits).
 
+#include "platform/ComponentError.h"
+
 #include <QString>
 #include <memory>
-#include <stdexcept>
 
 namespace doc {
 
@@ -70,19 +71,14 @@ enum LineStyle : int
 // Line widths are eighths of a point: 2 (¼ pt), 4 (½ pt), 6 (¾ pt), 8, 12, 18, 24, 36, 48 (6 pt).
 inline constexpr int kColorAutomatic = -16777216; // 0xFF000000
 
-class Error : public std::runtime_error
+class Error : public platform::ComponentError
 {
 public:
     Error(int number, const QString& description,
-          const QString& source = QStringLiteral("Plandeck Document"));
-    int number() const { return m_number; }
-    QString description() const { return m_description; }
-    QString source() const { return m_source; }
-
-private:
-    int m_number;
-    QString m_description;
-    QString m_source;
+          const QString& source = QStringLiteral("Plandeck Document"))
+        : ComponentError(number, description, source)
+    {
+    }
 };
 
 class Application;

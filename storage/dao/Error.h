@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/ComponentError.h"
 
 namespace dao {
 
@@ -25,17 +24,13 @@ enum ErrorNumber : int
 };
 
 // A failure of the database layer: a number from ErrorNumber and a description meant for the user.
-class Error : public std::runtime_error
+class Error : public platform::ComponentError
 {
 public:
-    Error(int number, const QString& description);
-    int number() const { return m_number; }
-    QString description() const { return m_description; }
-    QString source() const { return QStringLiteral("Plandeck Settings Database"); }
-
-private:
-    int m_number;
-    QString m_description;
+    Error(int number, const QString& description)
+        : ComponentError(number, description, QStringLiteral("Plandeck Settings Database"))
+    {
+    }
 };
 
 } // namespace dao

@@ -8,11 +8,11 @@
 // Objects handed out by reference stay valid until the workbook that owns them is closed (or, for a
 // worksheet, deleted).
 
+#include "platform/ComponentError.h"
 #include "storage/xls/Workbook.h"
 
 #include <QString>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace sheet {
@@ -31,18 +31,13 @@ enum ErrorNumber : int
     kErrFile = 1004,
 };
 
-class Error : public std::runtime_error
+class Error : public platform::ComponentError
 {
 public:
-    Error(int number, const QString& description, const QString& source = QStringLiteral("Plandeck Sheet"));
-    int number() const { return m_number; }
-    QString description() const { return m_description; }
-    QString source() const { return m_source; }
-
-private:
-    int m_number;
-    QString m_description;
-    QString m_source;
+    Error(int number, const QString& description, const QString& source = QStringLiteral("Plandeck Sheet"))
+        : ComponentError(number, description, source)
+    {
+    }
 };
 
 // The font of a range (only the size is used by the program).
