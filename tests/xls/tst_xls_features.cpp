@@ -113,6 +113,18 @@ QByteArray WithMacroSheet(const QByteArray& file)
     return ole2::WrapWorkbookStream(stream, &kept);
 }
 
+// One sheet as gnumeric computes it, every formula recalculated: the lines of its CSV, or the
+// error ssconvert gave.
+QStringList RecalculatedCsv(const QString& path, const QString& sheet)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("sheet.csv"));
+    const ToolResult result = Run(QStringLiteral("ssconvert"),
+                                  {QStringLiteral("--recalc"), QStringLiteral("--export-type=Gnumeric_stf:stf_csv"),
+                                   QStringLiteral("--export-options=sheet=\"%1\"").arg(sheet), path, csv});
+    return result.exitCode == 0 ? QString::fromUtf8(ReadFile(csv)).split(u'\n') : QStringList{result.err};
+}
+
 bool AnyLineMatches(const QStringList& lines, const QString& pattern)
 {
     const QRegularExpression expression(pattern);
@@ -468,14 +480,7 @@ void TestXlsFeatures::deletingAWeekKeepsSheetReferences()
                                  QStringLiteral("name\tlocal\tNotes of mine\t'Notes of mine'!$B$1")}));
 
     // gnumeric recalculates: the values come from the sheets the references name now.
-    QTemporaryDir dir;
-    const QString csv = dir.filePath(QStringLiteral("sheet.csv"));
-    const auto recalculated = [&](const QString& sheet) {
-        const ToolResult result = Run(QStringLiteral("ssconvert"),
-                                      {QStringLiteral("--recalc"), QStringLiteral("--export-type=Gnumeric_stf:stf_csv"),
-                                       QStringLiteral("--export-options=sheet=\"%1\"").arg(sheet), m_weekDeleted, csv});
-        return result.exitCode == 0 ? QString::fromUtf8(ReadFile(csv)).split(u'\n') : QStringList{result.err};
-    };
+    const auto recalculated = [&](const QString& sheet) { return RecalculatedCsv(m_weekDeleted, sheet); };
     const QStringList features = recalculated(QStringLiteral("Features"));
     QVERIFY(features.size() > 15);
     QCOMPARE(features[12].section(u',', 2, 2), QStringLiteral("42"));
@@ -552,15 +557,9 @@ void TestXlsFeatures::deletingASheetTakesItsNamesAlong()
         }
     }
 
-    QTemporaryDir dir;
-    const QString csv = dir.filePath(QStringLiteral("sheet.csv"));
     for (const QString& expected : recalculated) {
         const QStringList parts = expected.split(u'\t');
-        const ToolResult result = Run(QStringLiteral("ssconvert"),
-                                      {QStringLiteral("--recalc"), QStringLiteral("--export-type=Gnumeric_stf:stf_csv"),
-                                       QStringLiteral("--export-options=sheet=\"%1\"").arg(parts[0]), out, csv});
-        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-        const QStringList lines = QString::fromUtf8(ReadFile(csv)).split(u'\n');
+        const QStringList lines = RecalculatedCsv(out, parts[0]);
         const int line = parts[1].toInt();
         QVERIFY2(line < lines.size() && lines[line].startsWith(parts[2]), qPrintable(expected));
     }
