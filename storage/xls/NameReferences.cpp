@@ -16,6 +16,13 @@ constexpr quint16 kCf = 0x01B1;
 constexpr quint16 kDv = 0x01BE;
 constexpr quint16 kCf12 = 0x087A;
 constexpr quint16 kBrai = 0x1051;
+// Records whose formulas sit among fields read here only byte by byte: pivot table formulas,
+// and the calculated columns and filters of tables.
+constexpr quint16 kSxFmla = 0x00F9;
+constexpr quint16 kSxFormula = 0x0103;
+constexpr quint16 kFeat11 = 0x0872;
+constexpr quint16 kList12 = 0x0877;
+constexpr quint16 kFeat12 = 0x0878;
 
 // A byte range of a record's data.
 struct Span
@@ -232,6 +239,11 @@ bool HasFormulaParts(quint16 id)
     case kDv:
     case kObj:
     case kBrai:
+    case kSxFmla:
+    case kSxFormula:
+    case kFeat11:
+    case kList12:
+    case kFeat12:
         return true;
     default:
         return false;
@@ -261,6 +273,12 @@ bool RecordMayReferToNames(quint16 id, const char* data, qsizetype size, int fir
         return ObjMayRefer(data, size, first);
     case kBrai:
         return FormulaAtMayRefer(data, size, 6, first);
+    case kSxFmla:
+    case kSxFormula:
+    case kFeat11:
+    case kList12:
+    case kFeat12:
+        return BytesMayRefer(data, {0, size}, first);
     default:
         return false;
     }

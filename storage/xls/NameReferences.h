@@ -15,8 +15,9 @@
 
 namespace xls::biff {
 
-// Whether a record with formula parts (FORMULA, SHRFMLA, ARRAY, NAME, CF, CF12, DV, OBJ, BRAI) may
-// refer to a name at index `first` or later. Records of other kinds refer to none.
+// Whether a record with formula parts (FORMULA, SHRFMLA, ARRAY, NAME, CF, CF12, DV, OBJ, BRAI,
+// SXFMLA, SXFORMULA, FEAT11, LIST12, FEAT12) may refer to a name at index `first` or later.
+// Records of other kinds refer to none.
 bool RecordMayReferToNames(quint16 id, const char* data, qsizetype size, int first);
 
 // The same for every record of a substream (BOF to EOF, embedded chart substreams included). A

@@ -614,6 +614,8 @@ QList<QPair<QString, QByteArray>> RecordsUsing(const QByteArray& rgce)
         {QStringLiteral("OBJ"), Le16(0x15) + Le16(18) + Le16(25) + Le16(1) + QByteArray(14, 0) + Le16(0x04) +
                                     Le16(quint16(objMacro.size())) + objMacro + Le32(0)},
         {QStringLiteral("BRAI"), QByteArray(1, 1) + QByteArray(1, 2) + Le16(0) + Le16(0) + cce + rgce},
+        // A table's calculated column, among fields the search does not take apart.
+        {QStringLiteral("FEAT11"), Le16(0x0872) + Le16(0) + ref8 + QByteArray(8, 0) + cce + rgce},
     };
 }
 
@@ -621,6 +623,7 @@ const QHash<QString, quint16> kRecordIds{{QStringLiteral("FORMULA"), 0x0006}, {Q
                                          {QStringLiteral("ARRAY"), 0x0221},   {QStringLiteral("CF"), 0x01B1},
                                          {QStringLiteral("CF12"), 0x087A},    {QStringLiteral("DV"), 0x01BE},
                                          {QStringLiteral("OBJ"), 0x005D},     {QStringLiteral("BRAI"), 0x1051},
+                                         {QStringLiteral("FEAT11"), 0x0872},
                                          {QStringLiteral("NAME"), 0x0018}};
 
 // A global NAME "extra" whose formula is `rgce`.
