@@ -3,6 +3,7 @@
 #include "storage/xls/BiffReader.h"
 #include "storage/xls/KeptFile.h"
 #include "storage/xls/KeptTables.h"
+#include "storage/xls/NameReferences.h"
 #include "storage/xls/RecordCursor.h"
 #include "storage/xls/Records.h"
 #include "storage/xls/SheetPatch.h"
@@ -27,6 +28,14 @@ constexpr quint16 kWindowSelected = 0x0200;
 constexpr quint16 kWindowPaged = 0x0400;
 // Streams below this size would land in the compound file's mini stream.
 constexpr qsizetype kMinStreamSize = 4096;
+
+XlsError NameWithoutSheet(const KeptFile& kept, int itab)
+{
+    return XlsError(QStringLiteral("A name defined on the sheet \"%1\" would be left without its sheet. "
+                                   "Nothing was written.")
+                        .arg(itab - 1 < int(kept.tabs.size()) ? kept.tabs[size_t(itab - 1)].name
+                                                              : QString::number(itab)));
+}
 
 // One tab of the written workbook: a kept substream, a model sheet, or both.
 struct Tab
@@ -78,6 +87,7 @@ public:
 private:
     void planTabs();
     void checkNames() const;
+    void planDefinedNames();
     void planSheets();
     void writeGlobals(std::vector<qsizetype>* positionFields);
     void writeBoundSheets(std::vector<qsizetype>* positionFields);
@@ -92,6 +102,7 @@ private:
     QByteArray m_out;
     std::vector<Tab> m_tabs;
     std::vector<int> m_keptToNew; // -1 for a tab that is gone
+    std::vector<bool> m_droppedGlobals; // the NAME records (and their CONTINUEs) of deleted sheets
     std::vector<SheetWrite> m_writes;           // per model sheet
     std::vector<std::unique_ptr<SheetPatch>> m_patches; // per model sheet, for Patch
     std::vector<SheetPlan> m_plans;             // per model sheet, for Fresh
@@ -158,6 +169,47 @@ void KeepingWriter::checkNames() const
             throw XlsError(QStringLiteral("The workbook has two sheets named \"%1\".").arg(tab.name));
         names.insert(folded);
     }
+}
+
+// A name local to a deleted sheet goes with it. Taking a NAME record out shifts the index of every
+// later one, and formulas refer to names by that index; rather than rewrite formulas, the names
+// go only when no formula that stays may refer to a name at or after the first that goes.
+void KeepingWriter::planDefinedNames()
+{
+    const auto& globals = m_kept.globals;
+    m_droppedGlobals.assign(globals.size(), false);
+    if (!m_positionsMoved)
+        return;
+    int index = 0;
+    int firstDropped = 0;
+    int firstDroppedItab = 0;
+    for (size_t i = 0; i < globals.size(); ++i) {
+        if (globals[i].id != kName)
+            continue;
+        ++index;
+        const QByteArray& data = globals[i].data;
+        if (data.size() < 10)
+            continue;
+        const int itab = u16At(data.constData() + 8);
+        // A name on a sheet the file does not have is refused when written, as before.
+        if (itab == 0 || itab > int(m_kept.tabs.size()) || newPosition(itab - 1))
+            continue;
+        for (size_t r = i; r < globals.size() && (r == i || globals[r].id == kContinue); ++r)
+            m_droppedGlobals[r] = true;
+        if (firstDropped == 0) {
+            firstDropped = index;
+            firstDroppedItab = itab;
+        }
+    }
+    if (firstDropped == 0)
+        return;
+    bool mayRefer = GlobalsMayReferToNames(globals, m_droppedGlobals, firstDropped);
+    for (const Tab& tab : m_tabs) {
+        if (!mayRefer && tab.kept >= 0)
+            mayRefer = SubstreamMayReferToNames(m_kept.tabs[size_t(tab.kept)].substream, firstDropped);
+    }
+    if (mayRefer)
+        throw NameWithoutSheet(m_kept, firstDroppedItab);
 }
 
 void KeepingWriter::planSheets()
@@ -246,12 +298,8 @@ QByteArray KeepingWriter::remappedName(const QByteArray& data) const
     if (itab == 0)
         return data;
     const auto position = newPosition(itab - 1);
-    if (!position) {
-        throw XlsError(QStringLiteral("A name defined on the sheet \"%1\" would be left without its sheet. "
-                                      "Nothing was written.")
-                           .arg(itab - 1 < int(m_kept.tabs.size()) ? m_kept.tabs[size_t(itab - 1)].name
-                                                                   : QString::number(itab)));
-    }
+    if (!position)
+        throw NameWithoutSheet(m_kept, itab);
     QByteArray result = data;
     ByteWriter(result).patchU16(8, quint16(*position + 1));
     return result;
@@ -288,6 +336,8 @@ void KeepingWriter::writeGlobals(std::vector<qsizetype>* positionFields)
     size_t supBooks = 0;
     std::optional<size_t> selfSupBook;
     for (size_t i = 0; i < globals.size(); ++i) {
+        if (m_droppedGlobals[i])
+            continue;
         const KeptRecord& record = globals[i];
         const quint16 next = i + 1 < globals.size() ? globals[i + 1].id : 0;
         switch (record.id) {
@@ -386,6 +436,7 @@ QByteArray KeepingWriter::write()
         throw XlsError(QStringLiteral("A workbook needs at least one sheet."));
     planTabs();
     checkNames();
+    planDefinedNames();
     planSheets();
     m_out.reserve(qsizetype(m_kept.globals.size()) * 32 + 8192);
     std::vector<qsizetype> positionFields;

@@ -4,8 +4,10 @@
 // formulas and names that refer to other sheets pointing at the same sheets.
 
 #include "TestEnvironment.h"
+#include "CraftedWorkbooks.h"
 #include "XlsReadBack.h"
 #include "XlsTestSupport.h"
+#include "storage/xls/KeptFile.h"
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Records.h"
 #include "storage/xls/XlsFile.h"
@@ -17,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
+#include <tuple>
 
 using namespace xls;
 using namespace xlstest;
@@ -109,6 +113,18 @@ QByteArray WithMacroSheet(const QByteArray& file)
     return ole2::WrapWorkbookStream(stream, &kept);
 }
 
+// One sheet as gnumeric computes it, every formula recalculated: the lines of its CSV, or the
+// error ssconvert gave.
+QStringList RecalculatedCsv(const QString& path, const QString& sheet)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("sheet.csv"));
+    const ToolResult result = Run(QStringLiteral("ssconvert"),
+                                  {QStringLiteral("--recalc"), QStringLiteral("--export-type=Gnumeric_stf:stf_csv"),
+                                   QStringLiteral("--export-options=sheet=\"%1\"").arg(sheet), path, csv});
+    return result.exitCode == 0 ? QString::fromUtf8(ReadFile(csv)).split(u'\n') : QStringList{result.err};
+}
+
 bool AnyLineMatches(const QStringList& lines, const QString& pattern)
 {
     const QRegularExpression expression(pattern);
@@ -131,7 +147,11 @@ private slots:
     void libreOfficeSeesTheSameWorkbook_data();
     void libreOfficeSeesTheSameWorkbook();
     void deletingAWeekKeepsSheetReferences();
-    void deletingAWeekWithNamesOfItsOwnIsRefused();
+    void deletingASheetTakesItsNamesAlong_data();
+    void deletingASheetTakesItsNamesAlong();
+    void deletingAWeekWhoseNamesAFormulaUsesIsRefused();
+    void aFormulaUsingAShiftedNameRefusesTheDelete_data();
+    void aFormulaUsingAShiftedNameRefusesTheDelete();
 
 private:
     QString input(const QString& fixture) const;
@@ -169,7 +189,7 @@ QString TestXlsFeatures::deleteSheet(const QString& fixture, const QString& shee
 {
     Workbook workbook = ReadWorkbook(input(fixture));
     workbook.sheets.removeAt(workbook.indexOf(sheet));
-    const QString out = m_dir.filePath(QStringLiteral("deleted-%1").arg(fixture));
+    const QString out = m_dir.filePath(QStringLiteral("deleted-%1-%2").arg(sheet, fixture));
     try {
         WriteWorkbook(workbook, out);
     } catch (const XlsError& e) {
@@ -460,14 +480,7 @@ void TestXlsFeatures::deletingAWeekKeepsSheetReferences()
                                  QStringLiteral("name\tlocal\tNotes of mine\t'Notes of mine'!$B$1")}));
 
     // gnumeric recalculates: the values come from the sheets the references name now.
-    QTemporaryDir dir;
-    const QString csv = dir.filePath(QStringLiteral("sheet.csv"));
-    const auto recalculated = [&](const QString& sheet) {
-        const ToolResult result = Run(QStringLiteral("ssconvert"),
-                                      {QStringLiteral("--recalc"), QStringLiteral("--export-type=Gnumeric_stf:stf_csv"),
-                                       QStringLiteral("--export-options=sheet=\"%1\"").arg(sheet), m_weekDeleted, csv});
-        return result.exitCode == 0 ? QString::fromUtf8(ReadFile(csv)).split(u'\n') : QStringList{result.err};
-    };
+    const auto recalculated = [&](const QString& sheet) { return RecalculatedCsv(m_weekDeleted, sheet); };
     const QStringList features = recalculated(QStringLiteral("Features"));
     QVERIFY(features.size() > 15);
     QCOMPARE(features[12].section(u',', 2, 2), QStringLiteral("42"));
@@ -480,17 +493,219 @@ void TestXlsFeatures::deletingAWeekKeepsSheetReferences()
                           QStringLiteral(",6")}));
 }
 
-// gnumeric gives every sheet names of its own (Print_Area, Sheet_Title). Formulas anywhere may
-// refer to names by their place in the list, so the names of a deleted sheet cannot simply go:
-// the delete is refused with a message that names the sheet, and nothing is written.
-void TestXlsFeatures::deletingAWeekWithNamesOfItsOwnIsRefused()
+// gnumeric gives every sheet names of its own (Print_Area, Sheet_Title); deleting a sheet takes its
+// names along. The names of the other sheets stay on their sheets (each Sheet_Title still reads its
+// own sheet's name), the sheets left untouched keep their records, and formulas on them still
+// compute what they did, the one that read the deleted sheet showing a broken reference.
+void TestXlsFeatures::deletingASheetTakesItsNamesAlong_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("recalculated"); // sheet, line of gnumeric's CSV, what it reads
+
+    QTest::newRow("a week of a planner") << QStringLiteral("gnumeric-formatted.xls") << QStringLiteral("9-24-2001")
+                                         << QStringList{QStringLiteral("name\tSheet_Title\tZahlen ü\t\"Zahlen ü\""),
+                                                        QStringLiteral("name\tPrint_Area\tZahlen ü\t\"#REF!\"")}
+                                         << QStringList{};
+    // The names that move up refer to nothing a formula names by index.
+    QTest::newRow("the last sheet, names after its own") << kGnumeric << QStringLiteral("Notes of mine")
+        << QStringList{QStringLiteral("name\tscores\tworkbook\tFeatures!$B$1:$B$2"),
+                       QStringLiteral("name\tSheet_Title\t9-17-2001\t\"9-17-2001\""),
+                       QStringLiteral("name\tPrint_Area\t9-17-2001\t\"#REF!\""),
+                       QStringLiteral("name\tSheet_Title\tFeatures\t\"Features\""),
+                       QStringLiteral("name\tPrint_Area\tFeatures\t\"#REF!\""),
+                       QStringLiteral("name\tSheet_Title\t9-24-2001\t\"9-24-2001\""),
+                       QStringLiteral("name\tPrint_Area\t9-24-2001\t\"#REF!\""),
+                       QStringLiteral("name\tSheet_Title\tHidden\t\"Hidden\""),
+                       QStringLiteral("name\tPrint_Area\tHidden\t\"#REF!\""),
+                       QStringLiteral("name\tlocal\tHidden\tHidden!$B$1"),
+                       QStringLiteral("name\t_FilterDatabase\tFeatures\tFeatures!$A$15:$B$18")}
+        << QStringList{QStringLiteral("Hidden\t1\t,42"), QStringLiteral("Features\t12\t,,42"),
+                       QStringLiteral("Features\t13\t,,#REF!")};
+}
+
+void TestXlsFeatures::deletingASheetTakesItsNamesAlong()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, recalculated);
+
+    QString error;
+    const QString out = deleteSheet(fixture, sheet, &error);
+    QVERIFY2(!out.isEmpty(), qPrintable(error));
+
+    const QStringList after = xlrd(out);
+    QCOMPARE(after.filter(QRegularExpression(QStringLiteral("^name\t"))), names);
+    QStringList sheetsLeft;
+    for (const QString& line : xlrd(input(fixture)).filter(QRegularExpression(QStringLiteral("^records\t")))) {
+        if (line.section(u'\t', 1, 1) == sheet)
+            continue;
+        QVERIFY2(after.contains(line), qPrintable(line));
+        sheetsLeft << line.section(u'\t', 1, 1);
+    }
+    QVERIFY(!AnyLineMatches(after, QStringLiteral("^records\t") + QRegularExpression::escape(sheet) + u'\t'));
+
+    const QString view = gnumeric(out);
+    QVERIFY(!view.contains(QStringLiteral("&quot;%1&quot;").arg(sheet.toHtmlEscaped())));
+    for (const QString& left : sheetsLeft) {
+        if (names.contains(QStringLiteral("name\tSheet_Title\t%1\t\"%1\"").arg(left))) {
+            const QRegularExpression title(QStringLiteral("<gnm:name>Sheet_Title</gnm:name>\\s*<gnm:value>&quot;%1&quot;")
+                                               .arg(QRegularExpression::escape(left.toHtmlEscaped())));
+            QVERIFY2(title.match(GnumericSheet(view, left)).hasMatch(), qPrintable(left));
+        }
+    }
+
+    for (const QString& expected : recalculated) {
+        const QStringList parts = expected.split(u'\t');
+        const QStringList lines = RecalculatedCsv(out, parts[0]);
+        const int line = parts[1].toInt();
+        QVERIFY2(line < lines.size() && lines[line].startsWith(parts[2]), qPrintable(expected));
+    }
+}
+
+// Taking the names of a sheet out shifts the index of every later name, and formulas refer to names
+// by that index: when a formula that stays uses a later name ("local" of "Hidden", used on that
+// sheet), the delete is refused with a message that names the sheet, and nothing is written.
+void TestXlsFeatures::deletingAWeekWhoseNamesAFormulaUsesIsRefused()
 {
     QString error;
     const QString out = deleteSheet(kGnumeric, QStringLiteral("9-24-2001"), &error);
     QVERIFY(out.isEmpty());
     QVERIFY2(error.contains(QStringLiteral("\"9-24-2001\"")) && error.contains(QStringLiteral("Nothing was written")),
              qPrintable(error));
-    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("deleted-") + kGnumeric)));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("deleted-9-24-2001-") + kGnumeric)));
+}
+
+namespace {
+
+// A formula that uses the name at 1-based `index`: ptgName of the given class, or ptgNameX
+// (this workbook's own names through its first XTI).
+QByteArray NameFormula(quint8 token, quint16 index)
+{
+    const bool external = (token & 0x1F) == 0x19;
+    QByteArray rgce(1, char(token));
+    if (external)
+        rgce += Le16(0);
+    rgce += Le16(index) + Le16(0);
+    return rgce;
+}
+
+// Every kind of record that holds a formula, with `rgce` as that formula and everything around it
+// in its place.
+QList<QPair<QString, QByteArray>> RecordsUsing(const QByteArray& rgce)
+{
+    const QByteArray cce = Le16(quint16(rgce.size()));
+    const QByteArray ref = Le16(50) + Le16(50) + QByteArray(1, 0) + QByteArray(1, 0); // RefU A51
+    const QByteArray ref8 = Le16(50) + Le16(50) + Le16(0) + Le16(0);
+    QByteArray dvStrings;
+    for (int i = 0; i < 4; ++i)
+        dvStrings += Le16(1) + QByteArray(1, 0) + QByteArray("x");
+    const QByteArray objMacro = Le16(quint16(rgce.size() + 6)) + cce + Le32(0) + rgce;
+    return {
+        {QStringLiteral("FORMULA"), Le16(50) + Le16(0) + Le16(15) + QByteArray(8, 0) + Le16(0) + Le32(0) + cce + rgce},
+        {QStringLiteral("SHRFMLA"), ref + QByteArray(1, 0) + QByteArray(1, 1) + cce + rgce},
+        {QStringLiteral("ARRAY"), ref + Le16(0) + Le32(0) + cce + rgce},
+        {QStringLiteral("CF"), QByteArray(1, 2) + QByteArray(1, 0) + cce + Le16(0) + QByteArray(6, 0) + rgce},
+        {QStringLiteral("CF12"), Le16(0x087A) + Le16(0) + ref8 + QByteArray(1, 2) + QByteArray(1, 0) + cce + Le16(0) +
+                                     Le32(0) + rgce + Le16(0) + QByteArray(8, 0)},
+        {QStringLiteral("DV"), Le32(0) + dvStrings + cce + Le16(0) + rgce + Le16(0) + Le16(0) + Le16(1) + ref8},
+        {QStringLiteral("OBJ"), Le16(0x15) + Le16(18) + Le16(25) + Le16(1) + QByteArray(14, 0) + Le16(0x04) +
+                                    Le16(quint16(objMacro.size())) + objMacro + Le32(0)},
+        {QStringLiteral("BRAI"), QByteArray(1, 1) + QByteArray(1, 2) + Le16(0) + Le16(0) + cce + rgce},
+        // A table's calculated column, among fields the search does not take apart.
+        {QStringLiteral("FEAT11"), Le16(0x0872) + Le16(0) + ref8 + QByteArray(8, 0) + cce + rgce},
+    };
+}
+
+const QHash<QString, quint16> kRecordIds{{QStringLiteral("FORMULA"), 0x0006}, {QStringLiteral("SHRFMLA"), 0x04BC},
+                                         {QStringLiteral("ARRAY"), 0x0221},   {QStringLiteral("CF"), 0x01B1},
+                                         {QStringLiteral("CF12"), 0x087A},    {QStringLiteral("DV"), 0x01BE},
+                                         {QStringLiteral("OBJ"), 0x005D},     {QStringLiteral("BRAI"), 0x1051},
+                                         {QStringLiteral("FEAT11"), 0x0872},
+                                         {QStringLiteral("NAME"), 0x0018}};
+
+// A global NAME "extra" whose formula is `rgce`.
+QByteArray NameRecordUsing(const QByteArray& rgce)
+{
+    return Le16(0) + QByteArray(1, 0) + QByteArray(1, 5) + Le16(quint16(rgce.size())) + Le16(0) + Le16(0) + Le32(0) +
+           QByteArray(1, 0) + QByteArray("extra") + rgce;
+}
+
+} // namespace
+
+// Deleting "Notes of mine" takes out names 11 to 13 of gnumeric-features.xls. A formula of any
+// kind, on a sheet that stays or in a name, that uses name 11 or a later one refuses the delete;
+// one that uses name 10 ("local" of "Hidden", which keeps its place) does not.
+void TestXlsFeatures::aFormulaUsingAShiftedNameRefusesTheDelete_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("refused");
+
+    for (const auto& [token, index, refused] : {std::tuple<quint8, quint16, bool>{0x23, 11, true},
+                                                {0x43, 14, true},
+                                                {0x63, 12, true},
+                                                {0x39, 11, true},
+                                                {0x59, 13, true},
+                                                {0x23, 10, false},
+                                                {0x79, 10, false}}) {
+        const QByteArray rgce = NameFormula(token, index);
+        QList<QPair<QString, QByteArray>> records = RecordsUsing(rgce);
+        records.append({QStringLiteral("NAME"), NameRecordUsing(rgce)});
+        for (const auto& [kind, data] : records) {
+            QTest::addRow("%s, token %02x, name %d", qPrintable(kind), token, index) << kind << data << refused;
+        }
+    }
+    // Bytes that look like a use of name 11: inside a text they are none; behind a token the walk
+    // does not know they may be one.
+    const QByteArray lookalike = NameFormula(0x23, 11).left(3);
+    for (const auto& [what, rgce, refused] :
+         {std::tuple<const char*, QByteArray, bool>{"inside a text", QByteArray::fromHex("170300") + lookalike, false},
+          {"behind an unknown token", QByteArray::fromHex("18") + NameFormula(0x23, 11), true}}) {
+        QTest::addRow("FORMULA, name 11 %s", what) << QStringLiteral("FORMULA") << RecordsUsing(rgce).first().second
+                                                   << refused;
+    }
+}
+
+void TestXlsFeatures::aFormulaUsingAShiftedNameRefusesTheDelete()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, data);
+    QFETCH(bool, refused);
+
+    Workbook workbook = ReadWorkbook(input(kGnumeric));
+    auto kept = std::make_shared<KeptFile>(*workbook.kept);
+    const QByteArray record = RecordBytes(kRecordIds.value(kind), data);
+    if (kind == QStringLiteral("NAME")) {
+        // After the last name: the names before it keep their indexes.
+        auto last = std::find_if(kept->globals.rbegin(), kept->globals.rend(),
+                                 [](const KeptRecord& r) { return r.id == kRecordIds.value(QStringLiteral("NAME")); });
+        QVERIFY(last != kept->globals.rend());
+        kept->globals.insert(last.base(), KeptRecord{kRecordIds.value(kind), data});
+    } else {
+        // Into "Hidden", just before its EOF.
+        const int hidden = workbook.sheets[workbook.indexOf(QStringLiteral("Hidden"))].keptTab;
+        QByteArray& substream = kept->tabs[size_t(hidden)].substream;
+        QVERIFY(substream.endsWith(QByteArray::fromHex("0a000000")));
+        substream.insert(substream.size() - 4, record);
+    }
+    workbook.kept = kept;
+    workbook.sheets.removeAt(workbook.indexOf(QStringLiteral("Notes of mine")));
+
+    QString error;
+    try {
+        WriteWorkbookToMemory(workbook);
+    } catch (const XlsError& e) {
+        error = e.message();
+    }
+    if (refused) {
+        QVERIFY2(error.contains(QStringLiteral("\"Notes of mine\"")) && error.contains(QStringLiteral("Nothing was written")),
+                 qPrintable(error));
+    } else {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestXlsFeatures)
