@@ -1,7 +1,7 @@
 // The cell editor floating over the week grid and the Edit menu's block commands, on the real main
 // window with its real grid, editor and system clipboard.
 
-#include "TestEnvironment.h"
+#include "OpenWeekWindow.h"
 
 #include "app/FlexFunctions.h"
 #include "app/FlexGrid.h"
@@ -17,51 +17,20 @@
 
 namespace {
 
-// A shown main window whose grid holds a small week (rows 0..5, columns 0..4), without a workbook.
-struct Program
+// The main window with a small week (rows 0..5, columns 0..4) whose row heights and column widths
+// have been fitted to the texts.
+struct Program : OpenWeekWindow
 {
-    TestEnvironment env;
-    frmMain window;
-
     Program()
+        : OpenWeekWindow(6, 5)
     {
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            qWarning("the main window did not become active: focus checks will fail");
-        // A week is open: the Edit menu's commands are enabled.
-        window.WeekOpened(QStringLiteral("9-10-2001"));
-        grid().SetRows(6);
-        grid().SetCols(5);
-        for (int r = 1; r < 6; ++r)
-            for (int c = 1; c < 5; ++c)
-                grid().SetTextMatrix(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
         FlexFunctions::AdjustFlexGridRowHeight(grid(), measure(), true);
         FlexFunctions::AdjustWidth(grid());
     }
 
-    FlexGrid& grid() { return *window.MSFlexGrid1; }
-    QPlainTextEdit& editor() { return *window.txtEdit; }
     QPlainTextEdit& measure() { return *window.txtDummy; }
     int lineHeight() { return qRound(grid().Tag().toDouble()); }
 
-    QPoint cellCentre(int row, int col)
-    {
-        return grid().visualRect(grid().model()->index(row, col)).center();
-    }
-    void click(int row, int col) { QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cellCentre(row, col)); }
-    void doubleClick(int row, int col)
-    {
-        click(row, col);
-        QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cellCentre(row, col));
-    }
-    void select(int row, int col, int rowSel, int colSel)
-    {
-        grid().SetRow(row);
-        grid().SetCol(col);
-        grid().SetRowSel(rowSel);
-        grid().SetColSel(colSel);
-    }
     int pixelsX(int twips) { return qRound(twips / grid().TwipsPerPixelX()); }
     int pixelsY(int twips) { return qRound(twips / grid().TwipsPerPixelY()); }
 };

@@ -1,7 +1,7 @@
 // Undo and redo of lesson edits on the real main window: a cell's edit session, cut, paste and
 // delete contents are one step each, and the steps belong to the week that is open.
 
-#include "TestEnvironment.h"
+#include "OpenWeekWindow.h"
 
 #include "app/FlexFunctions.h"
 #include "app/FlexGrid.h"
@@ -17,28 +17,13 @@ namespace {
 
 using Texts = QList<QStringList>;
 
-// A shown main window whose grid holds a small week (rows 0..4, columns 0..3), without a workbook.
-struct Program
+// The main window with a small week (rows 0..4, columns 0..3).
+struct Program : OpenWeekWindow
 {
-    TestEnvironment env;
-    frmMain window;
-
     Program()
+        : OpenWeekWindow(5, 4)
     {
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            qWarning("the main window did not become active: keyboard checks will fail");
-        window.WeekOpened(QStringLiteral("9-10-2001"));
-        grid().SetRows(5);
-        grid().SetCols(4);
-        for (int r = 1; r < 5; ++r)
-            for (int c = 1; c < 4; ++c)
-                grid().SetTextMatrix(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
     }
-
-    FlexGrid& grid() { return *window.MSFlexGrid1; }
-    QPlainTextEdit& editor() { return *window.txtEdit; }
 
     Texts texts()
     {
@@ -50,23 +35,6 @@ struct Program
             all << row;
         }
         return all;
-    }
-    QPoint cellCentre(int row, int col)
-    {
-        return grid().visualRect(grid().model()->index(row, col)).center();
-    }
-    void click(int row, int col) { QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cellCentre(row, col)); }
-    void doubleClick(int row, int col)
-    {
-        click(row, col);
-        QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cellCentre(row, col));
-    }
-    void select(int row, int col, int rowSel, int colSel)
-    {
-        grid().SetRow(row);
-        grid().SetCol(col);
-        grid().SetRowSel(rowSel);
-        grid().SetColSel(colSel);
     }
     // Undo and Redo from the keyboard, on the grid.
     void undoKey() { QTest::keyClick(&grid(), Qt::Key_Z, Qt::ControlModifier); }
