@@ -1,8 +1,8 @@
 // The week grid: loading a week sheet, the grid's layout, closing a week with its save question,
 // and the question asked when the program quits with a week open.
 
-#include "TestEnvironment.h"
 #include "WeekWorkbook.h"
+#include "WorkbookWindow.h"
 #include "XlsReadBack.h"
 
 #include "app/FlexFunctions.h"
@@ -25,22 +25,9 @@ using platform::vbYes;
 
 namespace {
 
-const QString kWorkbook = QStringLiteral("lessons.xls");
-const QString kSaveQuestion = QStringLiteral("Do you wish to save the open week?");
-
-// A program folder and a main window over it.
-struct Program
+struct Program : WorkbookWindow
 {
-    TestEnvironment env;
-    frmMain window;
-
-    FlexGrid& grid() { return *window.MSFlexGrid1; }
     QString title() const { return window.lbFlexTitle->text(); }
-    bool open(const QString& week, bool fromDialog = true)
-    {
-        return FlexFunctions::OpenFlex(window.WeekView(), week, kWorkbook, fromDialog);
-    }
-    QString workbookPath() const { return env.path(QStringLiteral("Lessons.xls")); }
     QByteArray workbookBytes() const
     {
         QFile file(workbookPath());

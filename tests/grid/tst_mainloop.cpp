@@ -3,8 +3,8 @@
 // and the grid before any week is open.
 
 #include "ShownWindow.h"
-#include "TestEnvironment.h"
 #include "WeekWorkbook.h"
+#include "WorkbookWindow.h"
 
 #include "app/FirstStart.h"
 #include "app/FlexFunctions.h"
@@ -35,17 +35,8 @@ using platform::vbNo;
 
 namespace {
 
-const QString kWorkbook = QStringLiteral("lessons.xls");
-const QString kSaveQuestion = QStringLiteral("Do you wish to save the open week?");
-
-struct Program
+struct Program : WorkbookWindow
 {
-    TestEnvironment env;
-    frmMain window;
-
-    FlexGrid& grid() { return *window.MSFlexGrid1; }
-    QString workbookPath() const { return env.path(QStringLiteral("Lessons.xls")); }
-    bool open(const QString& week) { return FlexFunctions::OpenFlex(window.WeekView(), week, kWorkbook, true); }
     int messagesSaying(const QString& text)
     {
         int count = 0;
