@@ -3,19 +3,17 @@
 // the Delete Week dialog runs, on workbooks of 1, 40 (a school year) and 200 weeks. The save reads
 // and writes every week of the workbook, so its time grows with the workbook.
 
+#include "bench/common/BenchMain.h"
+#include "bench/common/BenchProgramFolder.h"
 #include "bench/common/FullWeek.h"
 #include "platform/MsgBox.h"
-#include "platform/Registry.h"
 #include "storage/ExcelFunctions.h"
 #include "storage/MainWindowLink.h"
 #include "storage/WeekGridAccess.h"
 #include "storage/dao/Dao.h"
 #include "storage/sheet/SheetComponent.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -38,12 +36,7 @@ class ProgramFolder
 public:
     explicit ProgramFolder(int weeks)
     {
-        qputenv("PLANDECK_FOLDER", m_dir.path().toLocal8Bit());
-        qputenv("PLANDECK_REGISTRY", (m_dir.path() + QStringLiteral("/registry.ini")).toLocal8Bit());
-        for (const QString& name : {QStringLiteral("template.xls"), QStringLiteral("Classes.mdb")})
-            QFile::copy(QStringLiteral(PLANDECK_BUILT_PROGRAM_FOLDER "/") + name, m_dir.filePath(name));
-        platform::RegSetString(platform::RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet\\CurVer"),
-                               QString(), QStringLiteral("Excel.Sheet.8"));
+        m_dir.registerComponent(QStringLiteral("Excel.Sheet"), QStringLiteral("Excel.Sheet.8"));
         dao::Database database = dao::OpenDatabase(m_dir.filePath(QStringLiteral("Classes.mdb")));
         dao::Recordset teacher = database.OpenRecordset(QStringLiteral("Teacher"));
         teacher.AddNew();
@@ -83,7 +76,7 @@ public:
     const OpenWeek& window() const { return m_window; }
 
 private:
-    QTemporaryDir m_dir;
+    BenchProgramFolder m_dir{{QStringLiteral("template.xls"), QStringLiteral("Classes.mdb")}};
     FullWeek m_grid;
     OpenWeek m_window;
 };
@@ -116,9 +109,5 @@ BENCHMARK(IsLastWorksheet)->Arg(1)->Arg(40)->Arg(200)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInCoreApplication(argc, argv);
 }

@@ -2,16 +2,14 @@
 // the document component and writing it as Rich Text in memory, and the whole SaveWord as View
 // Word runs it (teacher record read from Classes.mdb, file replaced atomically).
 
+#include "bench/common/BenchMain.h"
+#include "bench/common/BenchProgramFolder.h"
 #include "bench/common/FullWeek.h"
 #include "export/WordFunctions.h"
 #include "export/doc/DocComponent.h"
 #include "platform/MsgBox.h"
-#include "platform/Registry.h"
 #include "storage/WeekGridAccess.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -25,18 +23,11 @@ class ProgramFolder
 public:
     ProgramFolder()
     {
-        qputenv("PLANDECK_FOLDER", m_dir.path().toLocal8Bit());
-        qputenv("PLANDECK_REGISTRY", (m_dir.path() + QStringLiteral("/registry.ini")).toLocal8Bit());
-        QFile::copy(QStringLiteral(PLANDECK_BUILT_PROGRAM_FOLDER "/Classes.mdb"),
-                    m_dir.filePath(QStringLiteral("Classes.mdb")));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("Classes.mdb")),
-                              QFile::ReadOwner | QFile::WriteOwner);
-        platform::RegSetString(platform::RegRoot::ClassesRoot, QStringLiteral("Word.Document\\CurVer"),
-                               QString(), QStringLiteral("Word.Document.8"));
+        m_folder.registerComponent(QStringLiteral("Word.Document"), QStringLiteral("Word.Document.8"));
     }
 
 private:
-    QTemporaryDir m_dir;
+    BenchProgramFolder m_folder{{QStringLiteral("Classes.mdb")}};
 };
 
 void BM_ComposeWeekDocument(benchmark::State& state)
@@ -70,9 +61,5 @@ BENCHMARK(BM_SaveWord)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInCoreApplication(argc, argv);
 }

@@ -99,9 +99,9 @@ void BM_Open(benchmark::State& state)
     reportMemory(state, bytes.size());
 }
 
-void BM_Save(benchmark::State& state)
+// Saves the workbook in memory once per iteration, then reports the file size and peak memory.
+void measureSave(benchmark::State& state, const Workbook& workbook)
 {
-    const Workbook workbook = lessonWorkbook(int(state.range(0)));
     qsizetype size = 0;
     for (auto _ : state) {
         const QByteArray bytes = WriteWorkbookToMemory(workbook);
@@ -109,6 +109,11 @@ void BM_Save(benchmark::State& state)
         benchmark::DoNotOptimize(bytes.constData());
     }
     reportMemory(state, size);
+}
+
+void BM_Save(benchmark::State& state)
+{
+    measureSave(state, lessonWorkbook(int(state.range(0))));
 }
 
 // Save to disk, with the temporary file, fsync and rename an actual save performs.
@@ -137,15 +142,7 @@ void BM_Rewrite(benchmark::State& state)
 // whole-model write above is what every save did before).
 void BM_SaveKept(benchmark::State& state)
 {
-    const Workbook workbook =
-        ReadWorkbookFromMemory(WriteWorkbookToMemory(lessonWorkbook(int(state.range(0)))));
-    qsizetype size = 0;
-    for (auto _ : state) {
-        const QByteArray bytes = WriteWorkbookToMemory(workbook);
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.constData());
-    }
-    reportMemory(state, size);
+    measureSave(state, ReadWorkbookFromMemory(WriteWorkbookToMemory(lessonWorkbook(int(state.range(0))))));
 }
 
 // The same with one week changed: one sheet's cell table is rebuilt, the others are copied.
@@ -153,13 +150,7 @@ void BM_SaveKeptOneWeekChanged(benchmark::State& state)
 {
     Workbook workbook = ReadWorkbookFromMemory(WriteWorkbookToMemory(lessonWorkbook(int(state.range(0)))));
     SetLessonText(workbook.sheets.first(), 6, 2, QStringLiteral("A changed lesson\nwith two lines"));
-    qsizetype size = 0;
-    for (auto _ : state) {
-        const QByteArray bytes = WriteWorkbookToMemory(workbook);
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.constData());
-    }
-    reportMemory(state, size);
+    measureSave(state, workbook);
 }
 
 // What a child process did and the most memory it held.
