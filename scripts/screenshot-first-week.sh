@@ -98,8 +98,9 @@ Fraction quiz||Plant cells|
 MAIN=$(window_of "Plandeck 1.1")
 xdotool windowfocus --sync "$MAIN"
 while IFS= read -r day; do
+  # The "|" added at the end keeps a day's empty last lesson: read drops only a final empty field.
   IFS='|' read -r -a lessons <<<"$day|"
-  for lesson in "${lessons[@]:0:4}"; do
+  for lesson in "${lessons[@]}"; do
     xdotool key Return
     [ -z "$lesson" ] || xdotool type --delay 40 "$lesson"
     xdotool key Tab
