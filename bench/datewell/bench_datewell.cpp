@@ -1,5 +1,6 @@
 // The month view must keep up with the keyboard: filling its 42 day cells and moving the value a
 // day (which refills the grid for the new day) should each take well under a frame (2 ms).
+#include "bench/common/BenchMain.h"
 #include "datewell/Calendar.h"
 #include "datewell/Clock.h"
 #include "datewell/pMonthSelector.h"
@@ -65,15 +66,8 @@ BENCHMARK(BM_MoveDayWithKeyboard)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    datewell::Clock::setTodayOverride(QDate(2024, 3, 14));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInGuiApplication<QApplication>(argc, argv, [] {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        datewell::Clock::setTodayOverride(QDate(2024, 3, 14));
+    });
 }

@@ -2,6 +2,7 @@
 // and painted into a PDF in memory with its fonts embedded, and the whole save with the file
 // replaced atomically (synced to disk). Target: 50 ms.
 
+#include "bench/common/BenchMain.h"
 #include "bench/common/FullWeek.h"
 #include "export/WeekPrint.h"
 
@@ -57,11 +58,5 @@ BENCHMARK(BM_SaveWeekPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInGuiApplication<QGuiApplication>(argc, argv);
 }

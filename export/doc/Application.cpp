@@ -1,7 +1,6 @@
 #include "export/doc/DocModel.h"
 #include "platform/AtomicFile.h"
-#include "platform/RunningInstances.h"
-#include "platform/ShellOpen.h"
+#include "platform/InProcessApplication.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,13 +22,9 @@ struct Application::Impl
 
 namespace {
 
-// A visible instance shows its documents in the desktop's word processor.
-void handToDesktop(const QString& path)
-{
-    if (!platform::ShellOpenFile(path))
-        throw Error(kErrCommandFailed,
-                    QStringLiteral("No program on this desktop could open '%1'.").arg(path));
-}
+// Starting, attaching and showing the documents in the desktop's word processor, with this
+// component's errors.
+using Component = platform::InProcessApplication<Application, Error>;
 
 } // namespace
 
@@ -54,16 +49,12 @@ Application::~Application()
 
 std::shared_ptr<Application> Application::Create()
 {
-    std::shared_ptr<Application> app(new Application());
-    platform::RunningInstances<Application>::Add(app);
-    return app;
+    return Component::Start(new Application());
 }
 
 std::shared_ptr<Application> Application::GetObject()
 {
-    if (auto app = platform::RunningInstances<Application>::Latest())
-        return app;
-    throw Error(kErrCannotCreate, QStringLiteral("ActiveX component can't create object"));
+    return Component::Attach(kErrCannotCreate);
 }
 
 bool Application::Visible() const
@@ -73,12 +64,8 @@ bool Application::Visible() const
 
 void Application::setVisible(bool visible)
 {
-    if (visible && !d->visible) {
-        for (const auto& document : d->documents) {
-            if (!document->FullName().isEmpty())
-                handToDesktop(document->FullName());
-        }
-    }
+    if (visible && !d->visible)
+        Component::HandAllToDesktop(d->documents, kErrCommandFailed);
     d->visible = visible;
 }
 
@@ -141,7 +128,7 @@ Document& Documents::Open(const QString& fileName, bool readOnly)
     model->opened = bytes;
     model->path = QFileInfo(fileName).absoluteFilePath();
     if (m_application->d->visible)
-        handToDesktop(model->path);
+        Component::HandToDesktop(model->path, kErrCommandFailed);
     auto& documents = m_application->d->documents;
     documents.push_back(std::unique_ptr<Document>(new Document(m_application, std::move(model))));
     return *documents.back();

@@ -1,5 +1,4 @@
-#include "platform/RunningInstances.h"
-#include "platform/ShellOpen.h"
+#include "platform/InProcessApplication.h"
 #include "storage/sheet/SheetInternals.h"
 #include "storage/xls/XlsFile.h"
 
@@ -17,12 +16,9 @@ QString canonical(const QString& path)
     return resolved.isEmpty() ? info.absoluteFilePath() : resolved;
 }
 
-// A visible instance shows its workbooks in the desktop's spreadsheet program.
-void handToDesktop(const QString& path)
-{
-    if (!platform::ShellOpenFile(path))
-        throw Error(kErrFile, QStringLiteral("No program on this desktop could open '%1'.").arg(path));
-}
+// Starting, attaching and showing the workbooks in the desktop's spreadsheet program, with this
+// component's errors.
+using Component = platform::InProcessApplication<Application, Error>;
 
 } // namespace
 
@@ -42,16 +38,12 @@ Application::~Application()
 
 std::shared_ptr<Application> Application::Create()
 {
-    std::shared_ptr<Application> app(new Application());
-    platform::RunningInstances<Application>::Add(app);
-    return app;
+    return Component::Start(new Application());
 }
 
 std::shared_ptr<Application> Application::GetObject()
 {
-    if (auto app = platform::RunningInstances<Application>::Latest())
-        return app;
-    throw Error(kErrCannotCreate, QStringLiteral("ActiveX component can't create object"));
+    return Component::Attach(kErrCannotCreate);
 }
 
 bool Application::Visible() const
@@ -61,12 +53,8 @@ bool Application::Visible() const
 
 void Application::setVisible(bool visible)
 {
-    if (visible && !d->visible) {
-        for (const auto& workbook : d->workbooks) {
-            if (!workbook->FullName().isEmpty())
-                handToDesktop(workbook->FullName());
-        }
-    }
+    if (visible && !d->visible)
+        Component::HandAllToDesktop(d->workbooks, kErrFile);
     d->visible = visible;
 }
 
@@ -167,7 +155,7 @@ Workbook& WorkbookList::Open(const QString& path, bool readOnly, bool ignoreRead
         throw Error(kErrFile, QStringLiteral("'%1' holds no worksheet.").arg(path));
     const QString fullName = QFileInfo(path).absoluteFilePath();
     if (m_application->d->visible)
-        handToDesktop(fullName);
+        Component::HandToDesktop(fullName, kErrFile);
     workbooks.push_back(
         std::unique_ptr<Workbook>(new Workbook(m_application, std::move(model), fullName, readOnly)));
     return *workbooks.back();
