@@ -1,6 +1,5 @@
 #include "export/doc/DocModel.h"
 #include "platform/AtomicFile.h"
-#include "platform/InProcessApplication.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,22 +10,12 @@ namespace doc {
 
 struct Application::Impl
 {
-    bool visible = false;
-    bool running = true;
     // Open documents; the last one is the active document.
     std::vector<std::unique_ptr<Document>> documents;
     doc::Documents documentList;
 
     explicit Impl(Application* owner) : documentList(owner) {}
 };
-
-namespace {
-
-// Starting, attaching and showing the documents in the desktop's word processor, with this
-// component's errors.
-using Component = platform::InProcessApplication<Application, Error>;
-
-} // namespace
 
 void ThrowNotEditable()
 {
@@ -47,26 +36,12 @@ Application::~Application()
     d->documents.clear();
 }
 
-std::shared_ptr<Application> Application::Create()
+QStringList Application::FileNames() const
 {
-    return Component::Start(new Application());
-}
-
-std::shared_ptr<Application> Application::GetObject()
-{
-    return Component::Attach(kErrCannotCreate);
-}
-
-bool Application::Visible() const
-{
-    return d->visible;
-}
-
-void Application::setVisible(bool visible)
-{
-    if (visible && !d->visible)
-        Component::HandAllToDesktop(d->documents, kErrCommandFailed);
-    d->visible = visible;
+    QStringList names;
+    for (const auto& document : d->documents)
+        names.append(document->FullName());
+    return names;
 }
 
 Documents& Application::Documents()
@@ -90,13 +65,7 @@ Selection Application::Selection()
 void Application::Quit()
 {
     d->documents.clear();
-    d->running = false;
-    platform::RunningInstances<Application>::ForgetEnded();
-}
-
-bool Application::Running() const
-{
-    return d->running;
+    EndRunning();
 }
 
 Document& Documents::Add()
@@ -127,8 +96,7 @@ Document& Documents::Open(const QString& fileName, bool readOnly)
     model->page = *page;
     model->opened = bytes;
     model->path = QFileInfo(fileName).absoluteFilePath();
-    if (m_application->d->visible)
-        Component::HandToDesktop(model->path, kErrCommandFailed);
+    m_application->ShowIfVisible(model->path);
     auto& documents = m_application->d->documents;
     documents.push_back(std::unique_ptr<Document>(new Document(m_application, std::move(model))));
     return *documents.back();

@@ -13,6 +13,7 @@
 // documents, until the application quits).
 
 #include "platform/ComponentError.h"
+#include "platform/InProcessApplication.h"
 
 #include <QString>
 #include <memory>
@@ -352,22 +353,19 @@ private:
     Application* m_application;
 };
 
-class Application
+class Application;
+// Create, GetObject (Error kErrCannotCreate when none runs), Visible, setVisible (hands the
+// documents that have a file, and those opened later, to the desktop's word processor; Error
+// kErrCommandFailed when no program takes one) and Running.
+using ApplicationBase =
+    platform::InProcessApplication<Application, Error, kErrCannotCreate, kErrCommandFailed>;
+
+class Application : public ApplicationBase
 {
 public:
-    // A new, invisible instance, registered among the running ones.
-    static std::shared_ptr<Application> Create();
-    // The most recently created instance that has not quit; Error kErrCannotCreate when none runs.
-    static std::shared_ptr<Application> GetObject();
-
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
-
-    bool Visible() const;
-    // True hands the documents that have a file (and those opened later) to the desktop's word
-    // processor.
-    void setVisible(bool visible);
 
     doc::Documents& Documents();
     Document& ActiveDocument(); // Error kErrNoDocument when none is open
@@ -376,10 +374,11 @@ public:
     // Ends the instance: closes its documents without saving and removes it from the running ones.
     // An instance released without Quit ends the same way when its last reference goes.
     void Quit();
-    bool Running() const;
 
 private:
     Application();
+    friend ApplicationBase;
+    QStringList FileNames() const;
     friend class doc::Documents;
     friend class Document;
     struct Impl;

@@ -1,4 +1,3 @@
-#include "platform/InProcessApplication.h"
 #include "storage/sheet/SheetInternals.h"
 #include "storage/xls/XlsFile.h"
 
@@ -16,10 +15,6 @@ QString canonical(const QString& path)
     return resolved.isEmpty() ? info.absoluteFilePath() : resolved;
 }
 
-// Starting, attaching and showing the workbooks in the desktop's spreadsheet program, with this
-// component's errors.
-using Component = platform::InProcessApplication<Application, Error>;
-
 } // namespace
 
 CopyBuffer& copyBuffer()
@@ -36,26 +31,12 @@ Application::~Application()
     d->workbooks.clear();
 }
 
-std::shared_ptr<Application> Application::Create()
+QStringList Application::FileNames() const
 {
-    return Component::Start(new Application());
-}
-
-std::shared_ptr<Application> Application::GetObject()
-{
-    return Component::Attach(kErrCannotCreate);
-}
-
-bool Application::Visible() const
-{
-    return d->visible;
-}
-
-void Application::setVisible(bool visible)
-{
-    if (visible && !d->visible)
-        Component::HandAllToDesktop(d->workbooks, kErrFile);
-    d->visible = visible;
+    QStringList names;
+    for (const auto& workbook : d->workbooks)
+        names.append(workbook->FullName());
+    return names;
 }
 
 bool Application::DisplayAlerts() const
@@ -111,13 +92,7 @@ void Application::setCutCopyMode(bool mode)
 void Application::Quit()
 {
     d->workbooks.clear();
-    d->running = false;
-    platform::RunningInstances<Application>::ForgetEnded();
-}
-
-bool Application::Running() const
-{
-    return d->running;
+    EndRunning();
 }
 
 WorkbookList::WorkbookList(Application* application) : m_application(application) {}
@@ -154,8 +129,7 @@ Workbook& WorkbookList::Open(const QString& path, bool readOnly, bool ignoreRead
     if (model.sheets.isEmpty())
         throw Error(kErrFile, QStringLiteral("'%1' holds no worksheet.").arg(path));
     const QString fullName = QFileInfo(path).absoluteFilePath();
-    if (m_application->d->visible)
-        Component::HandToDesktop(fullName, kErrFile);
+    m_application->ShowIfVisible(fullName);
     workbooks.push_back(
         std::unique_ptr<Workbook>(new Workbook(m_application, std::move(model), fullName, readOnly)));
     return *workbooks.back();

@@ -9,6 +9,7 @@
 // worksheet, deleted).
 
 #include "platform/ComponentError.h"
+#include "platform/InProcessApplication.h"
 #include "storage/xls/Workbook.h"
 
 #include <QString>
@@ -201,23 +202,20 @@ private:
     Application* m_application;
 };
 
-class Application
+class Application;
+// Create, GetObject (Error 429 when none runs), Visible, setVisible (hands the instance's open
+// workbooks, and those opened later, to the desktop's spreadsheet program; Error kErrFile when no
+// program takes one) and Running.
+using ApplicationBase = platform::InProcessApplication<Application, Error, kErrCannotCreate, kErrFile>;
+
+class Application : public ApplicationBase
 {
 public:
-    // A new, invisible instance, registered among the running ones. New workbooks get one sheet
-    // unless SheetsInNewWorkbook says otherwise.
-    static std::shared_ptr<Application> Create();
-    // The most recently created instance that has not quit; Error 429 when none runs.
-    static std::shared_ptr<Application> GetObject();
-
     ~Application();
 
-    bool Visible() const;
-    // True hands the instance's open workbooks (and those opened later) to the desktop's
-    // spreadsheet program.
-    void setVisible(bool visible);
     bool DisplayAlerts() const;
     void setDisplayAlerts(bool alerts);
+    // How many sheets a new workbook gets; one unless set.
     int SheetsInNewWorkbook() const;
     void setSheetsInNewWorkbook(int count);
 
@@ -232,10 +230,11 @@ public:
     // Ends the instance: closes its workbooks without saving and removes it from the running ones.
     // An instance released without Quit ends the same way when its last reference goes.
     void Quit();
-    bool Running() const;
 
 private:
     Application();
+    friend ApplicationBase;
+    QStringList FileNames() const;
     struct Impl;
     std::unique_ptr<Impl> d;
     friend class WorkbookList;

@@ -25,10 +25,8 @@ struct Workbook::Impl
 
 struct Application::Impl
 {
-    bool visible = false;
     bool alerts = true;
     int sheetsInNewWorkbook = 1;
-    bool running = true;
     // Open workbooks; the last one is the active workbook.
     std::vector<std::unique_ptr<Workbook>> workbooks;
     WorkbookList workbookList;
