@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "XlsTestSupport.h"
 #include "storage/xls/BiffReader.h"
+#include "storage/xls/KeptFile.h"
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Records.h"
 #include "storage/xls/WorkbookDump.h"
@@ -220,6 +221,42 @@ QByteArray otherWritersStream()
     return b.stream();
 }
 
+// A workbook of worksheets ('W') and chart sheets as gnumeric writes them ('C': a chart substream
+// inside a second chart BOF, one EOF for both), in the order `layout` gives, each tab's substream
+// in `substreams`; `padding` zero bytes end the stream.
+QByteArray chartSheetsStream(const QByteArray& layout, qsizetype padding, QList<QByteArray>* substreams)
+{
+    StreamBuilder b;
+    b.record(biff::kBof, bof(biff::kBofGlobals));
+    b.record(biff::kFont, font(200, false, false, 0x7FFF, "Arial"));
+    for (int i = 0; i < 16; ++i)
+        b.record(biff::kXf, xf(0, 0x20, 0, 0, 0x20C0));
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < layout.size(); ++i) {
+        const QByteArray name = layout.at(i) + QByteArray::number(i);
+        offsets << b.position() + 4;
+        b.record(biff::kBoundSheet, le32(0) + char(0) + char(layout.at(i) == 'C' ? 2 : 0) + char(name.size()) +
+                                        char(0) + name);
+    }
+    b.record(biff::kEof, {});
+    for (qsizetype i = 0; i < layout.size(); ++i) {
+        const qsizetype start = b.position();
+        b.patchU32(offsets[i], quint32(start));
+        if (layout.at(i) == 'C') {
+            b.record(biff::kBof, bof(biff::kBofChart));
+            b.record(biff::kBof, bof(biff::kBofChart));
+            b.record(0x1002, le32(0) + le32(0) + le32(0x01000000) + le32(0x00800000)); // CHART
+            b.record(biff::kEof, {});
+        } else {
+            b.record(biff::kBof, bof(biff::kBofWorksheet));
+            b.record(biff::kLabel, cellHeader(0, 0, 15) + latin1String("W" + QByteArray::number(i)));
+            b.record(biff::kEof, {});
+        }
+        substreams->append(b.stream().mid(start));
+    }
+    return b.stream() + QByteArray(padding, '\0');
+}
+
 // A workbook whose shared string table is split across CONTINUE records at every awkward point:
 // inside the characters (with a change of width), before a string's formatting runs and inside its
 // phonetic data (no flag byte there), and right after a string's header.
@@ -263,6 +300,8 @@ private slots:
     void gnumericWorkbookDetails();
     void libreOfficeWorkbookDetails();
     void recordsOfOtherWritersAreRead();
+    void gnumericChartSheetsEndAtTheirChart_data();
+    void gnumericChartSheetsEndAtTheirChart();
     void sharedStringsSplitAnywhereAreJoined();
     void otherWorkbookStreamNamesAreRead_data();
     void otherWorkbookStreamNamesAreRead();
@@ -384,6 +423,38 @@ void TestXlsRead::recordsOfOtherWritersAreRead()
     const ToolResult xlrd = XlrdDump(path, true);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, DumpWorkbook(workbook, true));
+}
+
+void TestXlsRead::gnumericChartSheetsEndAtTheirChart_data()
+{
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<qsizetype>("padding");
+    QTest::newRow("chart sheet between worksheets") << QByteArray("WCW") << qsizetype(0);
+    QTest::newRow("chart sheet last") << QByteArray("WC") << qsizetype(0);
+    QTest::newRow("chart sheet last, stream padded") << QByteArray("WC") << qsizetype(64);
+    QTest::newRow("two chart sheets in a row") << QByteArray("WCCW") << qsizetype(0);
+    QTest::newRow("two chart sheets last") << QByteArray("CWCC") << qsizetype(8);
+}
+
+// Every tab keeps exactly its own substream: a chart sheet neither takes the next tab's records nor
+// the padding, and one at the end of the stream is not taken for a file cut short.
+void TestXlsRead::gnumericChartSheetsEndAtTheirChart()
+{
+    QFETCH(QByteArray, layout);
+    QFETCH(qsizetype, padding);
+    QList<QByteArray> substreams;
+    const Workbook workbook =
+        ReadWorkbookFromMemory(ole2::WrapWorkbookStream(chartSheetsStream(layout, padding, &substreams)));
+    QString expected;
+    for (qsizetype i = 0; i < layout.size(); ++i) {
+        if (layout.at(i) == 'W')
+            expected += QStringLiteral("sheet\tW%1\nA1\tW%1\n").arg(i);
+    }
+    QCOMPARE(DumpWorkbook(workbook, false), expected);
+    QVERIFY(workbook.kept);
+    QCOMPARE(workbook.kept->tabs.size(), size_t(layout.size()));
+    for (qsizetype i = 0; i < layout.size(); ++i)
+        QCOMPARE(workbook.kept->tabs[size_t(i)].substream.toHex(), substreams[i].toHex());
 }
 
 void TestXlsRead::sharedStringsSplitAnywhereAreJoined()
