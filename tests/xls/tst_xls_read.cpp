@@ -51,16 +51,6 @@ void patchU32(QByteArray& stream, qsizetype at, quint32 value)
         stream[at + i] = char((value >> (8 * i)) & 0xFF);
 }
 
-QString readError(const QByteArray& file)
-{
-    try {
-        ReadWorkbookFromMemory(file);
-    } catch (const XlsError& error) {
-        return error.message();
-    }
-    return QString();
-}
-
 // A compound file holding one stream of the given name.
 QByteArray compoundFileWith(const char* streamName, const QByteArray& data)
 {
@@ -571,10 +561,10 @@ void TestXlsRead::damagedFixturesAreRefused()
 void TestXlsRead::streamCutAnywhereIsRefused()
 {
     const QByteArray stream = sampleStream();
-    QVERIFY(readError(ole2::WrapWorkbookStream(stream)).isEmpty()); // the whole stream reads
+    QVERIFY(ReadError(ole2::WrapWorkbookStream(stream)).isEmpty()); // the whole stream reads
     // Every cut before the last sheet's end-of-file record loses something: it must be refused.
     for (qsizetype cut = 0; cut < stream.size(); cut += (cut % 5) + 1) {
-        const QString error = readError(ole2::WrapWorkbookStream(stream.left(cut)));
+        const QString error = ReadError(ole2::WrapWorkbookStream(stream.left(cut)));
         QVERIFY2(!error.isEmpty(), qPrintable(QStringLiteral("cut at %1 was read").arg(cut)));
         QVERIFY2(error.contains(QStringLiteral("damaged")), qPrintable(error));
     }
@@ -640,7 +630,7 @@ void TestXlsRead::damagedRecordsAreRefused()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, message);
-    const QString error = readError(file);
+    const QString error = ReadError(file);
     QVERIFY2(error.contains(message),
              qPrintable(error.isEmpty() ? QStringLiteral("read without error") : error));
 }
@@ -655,7 +645,7 @@ void TestXlsRead::flippedBytesNeverCrash()
         QByteArray copy = stream;
         for (int flips = 0; flips < 4; ++flips)
             copy[random.bounded(copy.size())] = char(random.bounded(256));
-        if (!readError(ole2::WrapWorkbookStream(copy)).isEmpty())
+        if (!ReadError(ole2::WrapWorkbookStream(copy)).isEmpty())
             ++refused;
     }
     QVERIFY(refused > 0); // some of the damage must have been noticed
