@@ -292,7 +292,8 @@ void StreamReader::keepGlobals(qsizetype end)
 
 // One past the EOF that ends the substream starting at `start`, embedded substreams included.
 // gnumeric writes a chart sheet as a chart substream inside a second chart BOF with one EOF for
-// both: such a chart sheet ends where the next substream begins.
+// both: such a chart sheet ends where the next substream begins, or, when it is the last one, at
+// the EOF of its chart (what may follow that is the stream's zero padding).
 qsizetype substreamEnd(const QByteArray& stream, qsizetype start, const QString& where)
 {
     if (start >= stream.size())
@@ -301,18 +302,19 @@ qsizetype substreamEnd(const QByteArray& stream, qsizetype start, const QString&
     Record record;
     int depth = 0;
     bool chartSheet = false;
+    qsizetype chartEnd = -1; // one past the EOF of a chart sheet's inner chart
     for (qsizetype at = start; cursor.next(&record); at = cursor.position()) {
         if (record.id == kBof) {
             requireSize(record, 4, "BOF");
             const bool chart = u16At(record.data + 2) == kBofChart;
             if (depth == 0)
                 chartSheet = chart;
+            // After such a chart sheet's chart, a BOF begins the next substream.
+            if (depth == 1 && chartSheet && (!chart || chartEnd >= 0))
+                return at;
             // Only charts are embedded in a sheet; any other BOF means the sheet lost its end.
-            if (depth > 0 && !chart) {
-                if (chartSheet && depth == 1)
-                    return at;
+            if (depth > 0 && !chart)
                 damaged(QStringLiteral("%1 has no end-of-file record").arg(where));
-            }
         }
         if (record.id == kBof)
             ++depth;
@@ -320,7 +322,13 @@ qsizetype substreamEnd(const QByteArray& stream, qsizetype start, const QString&
             damaged(QStringLiteral("%1 does not start with a beginning-of-file record").arg(where));
         else if (record.id == kEof && --depth == 0)
             return cursor.position();
+        else if (depth == 1 && chartSheet && record.id == kEof)
+            chartEnd = cursor.position();
+        else if (depth == 1 && !(record.id == 0 && record.size == 0))
+            chartEnd = -1; // records after the chart: not the end of the stream's last sheet
     }
+    if (depth == 1 && chartEnd >= 0)
+        return chartEnd;
     damaged(QStringLiteral("%1 is cut short").arg(where));
 }
 

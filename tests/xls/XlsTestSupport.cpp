@@ -1,6 +1,8 @@
 #include "XlsTestSupport.h"
 
 #include "TestEnvironment.h"
+#include "storage/xls/BiffReader.h"
+#include "storage/xls/XlsFile.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,6 +14,16 @@
 namespace xlstest {
 
 using namespace xls;
+
+QString ReadError(const QByteArray& file)
+{
+    try {
+        ReadWorkbookFromMemory(file);
+    } catch (const XlsError& error) {
+        return error.message();
+    }
+    return QString();
+}
 
 QByteArray ReadFile(const QString& path)
 {

@@ -24,6 +24,9 @@ QByteArray ReadFile(const QString& path);
 // Writes bytes to a file, failing the current test when that does not work.
 void WriteFile(const QString& path, const QByteArray& bytes);
 
+// The message of the XlsError reading a file in memory gives, or empty when it reads.
+QString ReadError(const QByteArray& file);
+
 // Runs a program to its end (bounded by a time limit) and collects its output.
 ToolResult Run(const QString& program, const QStringList& arguments);
 

@@ -101,16 +101,6 @@ QByteArray lessonWorkbookOfOneMegabyte()
     return bytes;
 }
 
-QString readError(const QByteArray& file)
-{
-    try {
-        ReadWorkbookFromMemory(file);
-    } catch (const XlsError& error) {
-        return error.message();
-    }
-    return QString();
-}
-
 const KeptTab& keptTabOf(const Workbook& workbook, const Sheet& sheet)
 {
     return workbook.kept->tabs.at(size_t(sheet.keptTab));
@@ -184,7 +174,7 @@ void TestXlsMemory::craftedStructuresAreRefused()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, message);
-    const QString error = readError(file);
+    const QString error = ReadError(file);
     QVERIFY2(error.startsWith(QStringLiteral("The file is damaged: ")) && error.contains(message),
              qPrintable(error.isEmpty() ? QStringLiteral("read without error") : error));
 }

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "XlsTestSupport.h"
 #include "storage/xls/BiffReader.h"
+#include "storage/xls/KeptFile.h"
 #include "storage/xls/Ole2Container.h"
 #include "storage/xls/Records.h"
 #include "storage/xls/WorkbookDump.h"
@@ -48,16 +49,6 @@ void patchU32(QByteArray& stream, qsizetype at, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
         stream[at + i] = char((value >> (8 * i)) & 0xFF);
-}
-
-QString readError(const QByteArray& file)
-{
-    try {
-        ReadWorkbookFromMemory(file);
-    } catch (const XlsError& error) {
-        return error.message();
-    }
-    return QString();
 }
 
 // A compound file holding one stream of the given name.
@@ -220,6 +211,42 @@ QByteArray otherWritersStream()
     return b.stream();
 }
 
+// A workbook of worksheets ('W') and chart sheets as gnumeric writes them ('C': a chart substream
+// inside a second chart BOF, one EOF for both), in the order `layout` gives, each tab's substream
+// in `substreams`; `padding` zero bytes end the stream.
+QByteArray chartSheetsStream(const QByteArray& layout, qsizetype padding, QList<QByteArray>* substreams)
+{
+    StreamBuilder b;
+    b.record(biff::kBof, bof(biff::kBofGlobals));
+    b.record(biff::kFont, font(200, false, false, 0x7FFF, "Arial"));
+    for (int i = 0; i < 16; ++i)
+        b.record(biff::kXf, xf(0, 0x20, 0, 0, 0x20C0));
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < layout.size(); ++i) {
+        const QByteArray name = layout.at(i) + QByteArray::number(i);
+        offsets << b.position() + 4;
+        b.record(biff::kBoundSheet, le32(0) + char(0) + char(layout.at(i) == 'C' ? 2 : 0) + char(name.size()) +
+                                        char(0) + name);
+    }
+    b.record(biff::kEof, {});
+    for (qsizetype i = 0; i < layout.size(); ++i) {
+        const qsizetype start = b.position();
+        b.patchU32(offsets[i], quint32(start));
+        if (layout.at(i) == 'C') {
+            b.record(biff::kBof, bof(biff::kBofChart));
+            b.record(biff::kBof, bof(biff::kBofChart));
+            b.record(0x1002, le32(0) + le32(0) + le32(0x01000000) + le32(0x00800000)); // CHART
+            b.record(biff::kEof, {});
+        } else {
+            b.record(biff::kBof, bof(biff::kBofWorksheet));
+            b.record(biff::kLabel, cellHeader(0, 0, 15) + latin1String("W" + QByteArray::number(i)));
+            b.record(biff::kEof, {});
+        }
+        substreams->append(b.stream().mid(start));
+    }
+    return b.stream() + QByteArray(padding, '\0');
+}
+
 // A workbook whose shared string table is split across CONTINUE records at every awkward point:
 // inside the characters (with a change of width), before a string's formatting runs and inside its
 // phonetic data (no flag byte there), and right after a string's header.
@@ -263,6 +290,8 @@ private slots:
     void gnumericWorkbookDetails();
     void libreOfficeWorkbookDetails();
     void recordsOfOtherWritersAreRead();
+    void gnumericChartSheetsEndAtTheirChart_data();
+    void gnumericChartSheetsEndAtTheirChart();
     void sharedStringsSplitAnywhereAreJoined();
     void otherWorkbookStreamNamesAreRead_data();
     void otherWorkbookStreamNamesAreRead();
@@ -386,6 +415,38 @@ void TestXlsRead::recordsOfOtherWritersAreRead()
     QCOMPARE(xlrd.out, DumpWorkbook(workbook, true));
 }
 
+void TestXlsRead::gnumericChartSheetsEndAtTheirChart_data()
+{
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<qsizetype>("padding");
+    QTest::newRow("chart sheet between worksheets") << QByteArray("WCW") << qsizetype(0);
+    QTest::newRow("chart sheet last") << QByteArray("WC") << qsizetype(0);
+    QTest::newRow("chart sheet last, stream padded") << QByteArray("WC") << qsizetype(64);
+    QTest::newRow("two chart sheets in a row") << QByteArray("WCCW") << qsizetype(0);
+    QTest::newRow("two chart sheets last") << QByteArray("CWCC") << qsizetype(8);
+}
+
+// Every tab keeps exactly its own substream: a chart sheet neither takes the next tab's records nor
+// the padding, and one at the end of the stream is not taken for a file cut short.
+void TestXlsRead::gnumericChartSheetsEndAtTheirChart()
+{
+    QFETCH(QByteArray, layout);
+    QFETCH(qsizetype, padding);
+    QList<QByteArray> substreams;
+    const Workbook workbook =
+        ReadWorkbookFromMemory(ole2::WrapWorkbookStream(chartSheetsStream(layout, padding, &substreams)));
+    QString expected;
+    for (qsizetype i = 0; i < layout.size(); ++i) {
+        if (layout.at(i) == 'W')
+            expected += QStringLiteral("sheet\tW%1\nA1\tW%1\n").arg(i);
+    }
+    QCOMPARE(DumpWorkbook(workbook, false), expected);
+    QVERIFY(workbook.kept);
+    QCOMPARE(workbook.kept->tabs.size(), size_t(layout.size()));
+    for (qsizetype i = 0; i < layout.size(); ++i)
+        QCOMPARE(workbook.kept->tabs[size_t(i)].substream.toHex(), substreams[i].toHex());
+}
+
 void TestXlsRead::sharedStringsSplitAnywhereAreJoined()
 {
     const QByteArray file = ole2::WrapWorkbookStream(splitStringsStream());
@@ -500,10 +561,10 @@ void TestXlsRead::damagedFixturesAreRefused()
 void TestXlsRead::streamCutAnywhereIsRefused()
 {
     const QByteArray stream = sampleStream();
-    QVERIFY(readError(ole2::WrapWorkbookStream(stream)).isEmpty()); // the whole stream reads
+    QVERIFY(ReadError(ole2::WrapWorkbookStream(stream)).isEmpty()); // the whole stream reads
     // Every cut before the last sheet's end-of-file record loses something: it must be refused.
     for (qsizetype cut = 0; cut < stream.size(); cut += (cut % 5) + 1) {
-        const QString error = readError(ole2::WrapWorkbookStream(stream.left(cut)));
+        const QString error = ReadError(ole2::WrapWorkbookStream(stream.left(cut)));
         QVERIFY2(!error.isEmpty(), qPrintable(QStringLiteral("cut at %1 was read").arg(cut)));
         QVERIFY2(error.contains(QStringLiteral("damaged")), qPrintable(error));
     }
@@ -569,7 +630,7 @@ void TestXlsRead::damagedRecordsAreRefused()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, message);
-    const QString error = readError(file);
+    const QString error = ReadError(file);
     QVERIFY2(error.contains(message),
              qPrintable(error.isEmpty() ? QStringLiteral("read without error") : error));
 }
@@ -584,7 +645,7 @@ void TestXlsRead::flippedBytesNeverCrash()
         QByteArray copy = stream;
         for (int flips = 0; flips < 4; ++flips)
             copy[random.bounded(copy.size())] = char(random.bounded(256));
-        if (!readError(ole2::WrapWorkbookStream(copy)).isEmpty())
+        if (!ReadError(ole2::WrapWorkbookStream(copy)).isEmpty())
             ++refused;
     }
     QVERIFY(refused > 0); // some of the damage must have been noticed
