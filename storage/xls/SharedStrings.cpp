@@ -122,13 +122,18 @@ QString ContinuedData::unicodeString(quint8* flagsOut)
     return text;
 }
 
-QList<QString> ReadSharedStrings(ContinuedData& data)
+namespace {
+
+// Walks the shared string table: reserve(n) with the number of texts to expect, then readText()
+// once per text with the data at its start. Returns the total number of references the table
+// records. The count of texts comes from the file: a table whose data ends before it is damaged,
+// and no more is reserved than the data could hold.
+template <typename Reserve, typename ReadText>
+quint32 forEachString(ContinuedData& data, Reserve reserve, ReadText readText)
 {
-    data.u32(); // total number of references: not needed to read the strings
+    const quint32 references = data.u32();
     const quint32 unique = data.u32();
-    QList<QString> strings;
-    // The count comes from the file: never reserve more than the data could hold.
-    strings.reserve(qsizetype(std::min<quint32>(unique, 1u << 16)));
+    reserve(std::min<quint32>(unique, 1u << 16));
     for (quint32 i = 0; i < unique; ++i) {
         if (data.atEnd()) {
             throw XlsError(
@@ -136,31 +141,33 @@ QList<QString> ReadSharedStrings(ContinuedData& data)
                     .arg(i)
                     .arg(unique));
         }
-        strings.append(data.unicodeString());
+        readText();
     }
+    return references;
+}
+
+} // namespace
+
+QList<QString> ReadSharedStrings(ContinuedData& data)
+{
+    QList<QString> strings;
+    forEachString(
+        data, [&](quint32 count) { strings.reserve(qsizetype(count)); },
+        [&] { strings.append(data.unicodeString()); });
     return strings;
 }
 
 std::vector<KeptString> ReadKeptStrings(ContinuedData& data, quint32* references)
 {
-    *references = data.u32();
-    const quint32 unique = data.u32();
     std::vector<KeptString> strings;
-    strings.reserve(size_t(std::min<quint32>(unique, 1u << 16)));
-    for (quint32 i = 0; i < unique; ++i) {
-        if (data.atEnd()) {
-            throw XlsError(
-                QStringLiteral("The file is damaged: its shared string table holds %1 of %2 texts.")
-                    .arg(i)
-                    .arg(unique));
-        }
+    *references = forEachString(data, [&](quint32 count) { strings.reserve(count); }, [&] {
         KeptString string;
         std::tie(string.piece, string.offset) = data.position();
         quint8 flags = 0;
         string.text = data.unicodeString(&flags);
         string.plain = (flags & (kRichSt | kExtSt)) == 0;
         strings.push_back(std::move(string));
-    }
+    });
     return strings;
 }
 
