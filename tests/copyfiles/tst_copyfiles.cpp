@@ -1,6 +1,7 @@
 // The Copy Files dialog: its two states, the folder picker, and both copies with the dialog
 // closing after a copy and staying open after a refused name.
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "WordFixtures.h"
 #include "export/WordFunctions.h"
 #include "export/frmCopy.h"
@@ -25,12 +26,6 @@ using namespace platform;
 namespace {
 
 const QString kWeek = QStringLiteral("9-10-2001");
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A program folder with a lesson workbook holding the week, the teacher record and both
 // components registered.
@@ -227,10 +222,10 @@ private slots:
         dialog.form->txtWordPath->setText(target.path());
         dialog.form->cmdSaveWord->click();
         QCOMPARE(dialog.progressWindows, 1);
-        const QByteArray copy = FileBytes(target.filePath(kWeek + QStringLiteral(".doc")));
+        const QByteArray copy = ReadWholeFile(target.filePath(kWeek + QStringLiteral(".doc")));
         QVERIFY(copy.startsWith("{\\rtf1"));
         QVERIFY(copy.contains("Lesson 5.3 edited, not saved"));
-        QCOMPARE(copy, FileBytes(WordFunctions::WeekDocumentPath(kWeek)));
+        QCOMPARE(copy, ReadWholeFile(WordFunctions::WeekDocumentPath(kWeek)));
         QCOMPARE(env.messages().records().size(), 1);
         QCOMPARE(env.messages().records()[0].text, QStringLiteral("Lesson plan copied!"));
         QTRY_VERIFY(!dialog.form);

@@ -1,5 +1,6 @@
 // The main window's View Word (menu and button) and Save Copy As..., with their progress windows.
 #include "ShownWindow.h"
+#include "TestFiles.h"
 #include "TestEnvironment.h"
 #include "WordFixtures.h"
 #include "app/ProgressWindow.h"
@@ -10,7 +11,6 @@
 #include "platform/ShellOpen.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -24,12 +24,6 @@
 namespace {
 
 const QString kWeek = QStringLiteral("9-10-2001");
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A main window with the week open and one lesson typed into the grid.
 void OpenWeekWithLesson(frmMain& window, const QString& lesson)
@@ -84,7 +78,7 @@ private slots:
         QVERIFY(buildWindowShown);
         QVERIFY(commandsOffMeanwhile);
         QVERIFY(window.mnuWord->isEnabled() && window.cmdWord->isEnabled());
-        QVERIFY(FileBytes(document).contains("Seen in the document"));
+        QVERIFY(ReadWholeFile(document).contains("Seen in the document"));
         QVERIFY(env.messages().records().isEmpty());
         QVERIFY(!ShownWindow<frmBuild>());
         QVERIFY(!platform::BusyCursor::isActive());
@@ -116,7 +110,7 @@ private slots:
         QTimer::singleShot(0, [&] { copyingShown = ShownWindow<frmCopying>() != nullptr; });
         copy->cmdSaveWord->click();
         QVERIFY(copyingShown);
-        QVERIFY(FileBytes(target.filePath(kWeek + QStringLiteral(".doc"))).contains("Copied from the grid"));
+        QVERIFY(ReadWholeFile(target.filePath(kWeek + QStringLiteral(".doc"))).contains("Copied from the grid"));
         QCOMPARE(env.messages().records().size(), 1);
         QCOMPARE(env.messages().records()[0].text, QStringLiteral("Lesson plan copied!"));
         QTRY_VERIFY(!copy);

@@ -3,6 +3,7 @@
 
 #include "FtpTestServer.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "export/Submission.h"
 #include "export/cFTP.h"
 

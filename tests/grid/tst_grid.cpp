@@ -2,6 +2,7 @@
 // and the question asked when the program quits with a week open.
 
 #include "WeekWorkbook.h"
+#include "TestFiles.h"
 #include "WorkbookWindow.h"
 #include "XlsReadBack.h"
 
@@ -28,11 +29,7 @@ namespace {
 struct Program : WorkbookWindow
 {
     QString title() const { return window.lbFlexTitle->text(); }
-    QByteArray workbookBytes() const
-    {
-        QFile file(workbookPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray workbookBytes() const { return ReadWholeFile(workbookPath()); }
     int lineHeight() { return qRound(grid().Tag().toDouble()); }
 };
 

@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "WeekFixtures.h"
 #include "XlsReadBack.h"
 #include "platform/AtomicFile.h"
@@ -17,19 +18,6 @@ using namespace platform;
 namespace {
 
 const QString kWeek = QStringLiteral("9-24-2001");
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QString LessonsPath(const TestEnvironment& env)
 {
@@ -130,26 +118,26 @@ private slots:
         QFETCH(int, limit);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("data.bin"));
-        WriteBytes(path, "the previous contents");
+        QVERIFY(WriteWholeFile(path, "the previous contents"));
 
         const ChildRun run = RunChild({QStringLiteral("--fsize"), QString::number(limit),
                                        QStringLiteral("write"), path, QString::number(size)});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.boxes, QStringList{QStringLiteral("error|File too large")});
-        QCOMPARE(FileBytes(path), QByteArray("the previous contents"));
+        QCOMPARE(ReadWholeFile(path), QByteArray("the previous contents"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("data.bin")});
 
         // Without the limit the same write goes through whole.
         QCOMPARE(RunChild({QStringLiteral("write"), path, QString::number(size)}).exitCode, 0);
-        QCOMPARE(FileBytes(path), QByteArray(size, 'x'));
+        QCOMPARE(ReadWholeFile(path), QByteArray(size, 'x'));
     }
 
     void atomicWriteKeepsPermissionsAndReplacesThroughLinks()
     {
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("target.txt"));
-        WriteBytes(target, "old");
+        QVERIFY(WriteWholeFile(target, "old"));
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         const QFile::Permissions permissions = QFile::permissions(target);
         const QString link = folder.filePath(QStringLiteral("link.txt"));
@@ -158,7 +146,7 @@ private slots:
         QString error;
         QVERIFY2(WriteFileAtomically(link, "new contents", &error), qPrintable(error));
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(FileBytes(target), QByteArray("new contents"));
+        QCOMPARE(ReadWholeFile(target), QByteArray("new contents"));
         QCOMPARE(QFile::permissions(target), permissions);
     }
 
@@ -179,7 +167,7 @@ private slots:
         QFETCH(QString, reason);
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
-        WriteBytes(folder.filePath(QStringLiteral("plain")), "a file");
+        QVERIFY(WriteWholeFile(folder.filePath(QStringLiteral("plain")), "a file"));
         const QStringList before =
             QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
@@ -195,13 +183,13 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("data.bin"));
-        WriteBytes(path, "old");
+        QVERIFY(WriteWholeFile(path, "old"));
         {
             AtomicFile file(path);
             QVERIFY(file.open());
             QVERIFY(file.write("half of the new"));
         }
-        QCOMPARE(FileBytes(path), QByteArray("old"));
+        QCOMPARE(ReadWholeFile(path), QByteArray("old"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("data.bin")});
     }
@@ -241,7 +229,7 @@ private slots:
         RecordingMainWindow main(kWeek);
         QVERIFY(ExcelFunctions::SaveExcel(TableGrid(rows), QStringLiteral("lessons.xls"), false, main));
         QCOMPARE(env.messages().records().size(), 1);
-        const QByteArray before = FileBytes(LessonsPath(env));
+        const QByteArray before = ReadWholeFile(LessonsPath(env));
         QVERIFY(large ? before.size() > 65536 : before.size() < 16384);
         // Writes stop at 4 KB: below the size of any workbook, so every new file is cut short.
         constexpr int kLimit = 4096;
@@ -263,7 +251,7 @@ private slots:
         QVERIFY2(run.boxes.first().contains(QStringLiteral("|%1|").arg(int(vbCritical))) &&
                      run.boxes.first().contains(QStringLiteral("File too large")),
                  qPrintable(run.boxes.first()));
-        QCOMPARE(FileBytes(LessonsPath(env)), before);
+        QCOMPARE(ReadWholeFile(LessonsPath(env)), before);
         QCOMPARE(LeftoverTemporaries(env.folder()), QStringList());
         QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
@@ -325,7 +313,7 @@ private slots:
         ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), kWeek);
         ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), QStringLiteral("10-1-2001"));
         env.messages().clear();
-        const QByteArray before = FileBytes(LessonsPath(env));
+        const QByteArray before = ReadWholeFile(LessonsPath(env));
 
         // Another holder of the lock: a separate open file, which flock treats like another process.
         FileLock other(ExcelFunctions::WorkbookLockPath(LessonsPath(env)));
@@ -348,7 +336,7 @@ private slots:
         QCOMPARE(busy.text,
                  QStringLiteral("Lessons.xls is being changed by another Plandeck. Nothing was changed; "
                                 "please try again in a moment."));
-        QCOMPARE(FileBytes(LessonsPath(env)), before);
+        QCOMPARE(ReadWholeFile(LessonsPath(env)), before);
     }
 };
 

@@ -1,19 +1,9 @@
 #include "SmtpServer.h"
 
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
-
-namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 SmtpServer::SmtpServer(const QString& mode)
 {
@@ -45,7 +35,7 @@ QString SmtpServer::hostBox() const
 
 QByteArray SmtpServer::sent(int connection) const
 {
-    return fileBytes(m_records.filePath(QStringLiteral("sent-%1.bin").arg(connection)));
+    return ReadWholeFile(m_records.filePath(QStringLiteral("sent-%1.bin").arg(connection)));
 }
 
 QString SmtpServer::messagePath(int connection) const
@@ -55,5 +45,5 @@ QString SmtpServer::messagePath(int connection) const
 
 QByteArray SmtpServer::message(int connection) const
 {
-    return fileBytes(messagePath(connection));
+    return ReadWholeFile(messagePath(connection));
 }

@@ -2,6 +2,7 @@
 // the exact bytes of a conversation, the server's refusals, broken and refused connections, and the
 // attachment read back by an independent decoder from what the server received.
 #include "ShownWindow.h"
+#include "TestFiles.h"
 #include "SmtpServer.h"
 #include "TestEnvironment.h"
 #include "WeekFixtures.h"
@@ -59,12 +60,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // What the independent decoder makes of the one uuencode block in a received message.
@@ -275,7 +270,7 @@ private slots:
         QCOMPARE(dialog.SendState(), 6);
         QVERIFY(dialog.Winsock1->IsClosed());
         QVERIFY(!ShownWindow<frmSplash>());
-        QCOMPARE(fileBytes(fixture.env.path(kDocumentName)), QByteArray("abc"));
+        QCOMPARE(ReadWholeFile(fixture.env.path(kDocumentName)), QByteArray("abc"));
     }
 
     void refusedRecipient()
@@ -421,7 +416,7 @@ private slots:
         QVERIFY(fixture.waitForMessages(1));
 
         QCOMPARE(fixture.boxes(), QStringList{kSent});
-        QVERIFY(fileBytes(fixture.env.path(kDocumentName)).startsWith("{\\rtf1"));
+        QVERIFY(ReadWholeFile(fixture.env.path(kDocumentName)).startsWith("{\\rtf1"));
         QCOMPARE(decodeReport(server.messagePath(1), fixture.env.path(kDocumentName)),
                  QByteArray("1 664 ~9-17-2001.doc same pads:spaces layout:ok"));
     }

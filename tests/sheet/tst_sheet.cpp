@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "XlsReadBack.h"
 #include "platform/ShellOpen.h"
 #include "storage/sheet/SheetComponent.h"
@@ -13,12 +14,6 @@ using sheet::Application;
 using sheet::Error;
 
 namespace {
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList SheetNames(sheet::Workbook& book)
 {
@@ -377,7 +372,7 @@ private slots:
     {
         TestEnvironment env;
         const QString path = SavedWorkbook(env, QStringLiteral("Lessons.xls"));
-        const QByteArray before = FileBytes(path);
+        const QByteArray before = ReadWholeFile(path);
         auto excel = Application::Create();
         sheet::Workbook& book = excel->Workbooks().Open(path);
         book.Sheets().Item(1).Range(QStringLiteral("A2")).setValue(QStringLiteral("unsaved"));
@@ -386,14 +381,14 @@ private slots:
         book.SaveCopyAs(env.path(QStringLiteral("copy.xls")));
         QCOMPARE(book.FullName(), path);
         QVERIFY(!book.Saved());
-        QCOMPARE(FileBytes(path), before);
+        QCOMPARE(ReadWholeFile(path), before);
         const QStringList copy = XlsReadBack(env.path(QStringLiteral("copy.xls")));
         QCOMPARE(XlsCellLine(copy, QStringLiteral("Data"), QStringLiteral("A2")),
                  QStringLiteral("A2\tunsaved"));
 
         // Closing without saving writes nothing either.
         book.Close(false);
-        QCOMPARE(FileBytes(path), before);
+        QCOMPARE(ReadWholeFile(path), before);
         excel->Quit();
     }
 

@@ -3,6 +3,7 @@
 
 #include "FtpTestServer.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "WordFixtures.h"
 #include "app/frmMain.h"
 #include "export/SubmissionSettings.h"

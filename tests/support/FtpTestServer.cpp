@@ -1,9 +1,9 @@
 #include "FtpTestServer.h"
+#include "TestFiles.h"
 
 #include "TestEnvironment.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QtDebug>
 
@@ -70,14 +70,3 @@ QStringList FtpTestServer::events() const
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QByteArray ReadWholeFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}

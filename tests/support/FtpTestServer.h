@@ -39,8 +39,3 @@ private:
     QString m_password;
     int m_port = 0;
 };
-
-// Reads a whole file; an empty array when it cannot be read.
-QByteArray ReadWholeFile(const QString& path);
-// Writes a whole file; false when it cannot be written.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes);

@@ -4,6 +4,7 @@
 // sheet is compared, so that a cell changed by mistake anywhere shows.
 
 #include "ShownWindow.h"
+#include "TestFiles.h"
 #include "TestEnvironment.h"
 #include "WeekWorkbook.h"
 #include "XlsReadBack.h"
@@ -17,7 +18,6 @@
 #include "storage/sheet/SheetComponent.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLocale>
 #include <QMap>
 #include <QPushButton>
@@ -153,11 +153,7 @@ struct Program
         return days;
     }
 
-    QByteArray fileBytes()
-    {
-        QFile file(workbook);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray fileBytes() { return ReadWholeFile(workbook); }
 
     void bump(const QString& command, int col)
     {

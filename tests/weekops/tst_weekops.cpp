@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "WeekFixtures.h"
 #include "XlsReadBack.h"
 #include "platform/BusyCursor.h"
@@ -28,12 +29,6 @@ namespace {
 
 const QString kWeek = QStringLiteral("9-24-2001");
 const QString kOtherWeek = QStringLiteral("10-1-2001");
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Every message shown, as "title|style|text".
 QStringList Boxes(TestEnvironment& env)
@@ -171,11 +166,11 @@ private slots:
         TestEnvironment env;
         Prepare(env);
         AddWeeks(env, {kWeek, kOtherWeek});
-        const QByteArray before = FileBytes(LessonsPath(env));
+        const QByteArray before = ReadWholeFile(LessonsPath(env));
         ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), again);
         QCOMPARE(Boxes(env), QStringList{Box(QStringLiteral("Add Week"), vbInformation,
                                              QStringLiteral("This week already exists"))});
-        QCOMPARE(FileBytes(LessonsPath(env)), before);
+        QCOMPARE(ReadWholeFile(LessonsPath(env)), before);
     }
 
     void noShownClassReportsNoCurrentRecord()
@@ -201,12 +196,12 @@ private slots:
         TestEnvironment env;
         Prepare(env);
         AddWeeks(env, {kWeek});
-        const QByteArray before = FileBytes(LessonsPath(env));
+        const QByteArray before = ReadWholeFile(LessonsPath(env));
         WriteClasses({});
         ExcelFunctions::AddWeek(QStringLiteral("lessons.xls"), kOtherWeek);
         QCOMPARE(env.messages().records().size(), 1);
         QCOMPARE(env.messages().records().first().title, QStringLiteral("ExcelFunctions.AddWeek"));
-        QCOMPARE(FileBytes(LessonsPath(env)), before);
+        QCOMPARE(ReadWholeFile(LessonsPath(env)), before);
     }
 
     void unsafeWeekNamesAreRefusedBeforeAnythingIsWritten_data()
@@ -257,7 +252,7 @@ private slots:
         TestEnvironment env;
         Prepare(env);
         AddWeeks(env, {kWeek});
-        const QByteArray before = FileBytes(LessonsPath(env));
+        const QByteArray before = ReadWholeFile(LessonsPath(env));
         QVERIFY(RegDeleteKey(RegRoot::ClassesRoot, QStringLiteral("Excel.Sheet")));
         QVERIFY(!ExcelFunctions::ExcelInstalled());
 
@@ -270,7 +265,7 @@ private slots:
         const QString notFound = Box(QStringLiteral("Excel Not Found!"), vbCritical,
                                      QStringLiteral("Microsoft Excel is not installed on your computer"));
         QCOMPARE(Boxes(env), (QStringList{notFound, notFound, notFound}));
-        QCOMPARE(FileBytes(LessonsPath(env)), before);
+        QCOMPARE(ReadWholeFile(LessonsPath(env)), before);
         QVERIFY(!QFile::exists(env.path(QStringLiteral("MyLessons.xls"))));
         QCOMPARE(dialog.closed, 0);
     }
@@ -294,7 +289,7 @@ private slots:
         AddWeeks(env, {kWeek, kOtherWeek});
         QFile workbook(LessonsPath(env));
         QVERIFY(workbook.resize(workbook.size() / 2));
-        const QByteArray damaged = FileBytes(LessonsPath(env));
+        const QByteArray damaged = ReadWholeFile(LessonsPath(env));
 
         RecordingMainWindow main(kWeek);
         RecordingCopyDialog dialog;
@@ -313,7 +308,7 @@ private slots:
         QCOMPARE(env.messages().records().first().title, title);
         QCOMPARE(env.messages().records().first().style, int(vbCritical));
         QVERIFY(!env.messages().records().first().text.isEmpty());
-        QCOMPARE(FileBytes(LessonsPath(env)), damaged);
+        QCOMPARE(ReadWholeFile(LessonsPath(env)), damaged);
         QVERIFY(!QFile::exists(target.filePath(QStringLiteral("MyLessons.xls"))));
     }
 
@@ -547,7 +542,7 @@ private slots:
         } else if (failure == QStringLiteral("settings")) {
             QVERIFY(QFile::remove(env.path(QStringLiteral("Classes.mdb"))));
         }
-        const QByteArray before = FileBytes(LessonsPath(env));
+        const QByteArray before = ReadWholeFile(LessonsPath(env));
 
         ExcelFunctions::SaveExcel(grid, QStringLiteral("lessons.xls"), true, main);
         QCOMPARE(env.messages().records().size(), 1);
@@ -558,7 +553,7 @@ private slots:
             QVERIFY(!shown.text.isEmpty());
         else
             QCOMPARE(shown.text, description);
-        QCOMPARE(FileBytes(LessonsPath(env)), before);
+        QCOMPARE(ReadWholeFile(LessonsPath(env)), before);
     }
 
     void saveLeavesAnInstanceItAttachedToRunning()
@@ -626,7 +621,7 @@ private slots:
         QFile lock(env.path(QStringLiteral(".~lock.Lessons.xls#")));
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.close();
-        const QByteArray before = FileBytes(LessonsPath(env));
+        const QByteArray before = ReadWholeFile(LessonsPath(env));
 
         env.messages().script({answer});
         RecordingMainWindow main(kWeek);
@@ -637,7 +632,7 @@ private slots:
         QVERIFY2(question.text.contains(QStringLiteral("Lessons.xls is open in another program")),
                  qPrintable(question.text));
         QCOMPARE(env.messages().records().size(), written ? 2 : 1);
-        QCOMPARE(FileBytes(LessonsPath(env)) != before, written);
+        QCOMPARE(ReadWholeFile(LessonsPath(env)) != before, written);
     }
 
     // Another spreadsheet program's lock file beside the workbook makes every change ask first.
@@ -675,7 +670,7 @@ private slots:
         QFile lock(env.path(QStringLiteral(".~lock.Lessons.xls#")));
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.close();
-        const QByteArray before = FileBytes(LessonsPath(env));
+        const QByteArray before = ReadWholeFile(LessonsPath(env));
         QTemporaryDir target;
         const QString copy = target.filePath(QStringLiteral("MyLessons.xls"));
 
@@ -700,7 +695,7 @@ private slots:
         if (operation == QStringLiteral("copy"))
             QCOMPARE(QFile::exists(copy), changed);
         else
-            QCOMPARE(FileBytes(LessonsPath(env)) != before, changed);
+            QCOMPARE(ReadWholeFile(LessonsPath(env)) != before, changed);
     }
 
     // ---- OpenExcel
@@ -772,13 +767,13 @@ private slots:
         TestEnvironment env;
         Prepare(env);
         AddWeeks(env, {kWeek, kOtherWeek});
-        const QByteArray before = FileBytes(LessonsPath(env));
+        const QByteArray before = ReadWholeFile(LessonsPath(env));
         QCOMPARE(ExcelFunctions::DeleteSheet(QStringLiteral("1-1-1999"), QStringLiteral("lessons.xls")),
                  ExcelFunctions::DeleteOutcome::WeekMissing);
         QCOMPARE(Boxes(env),
                  QStringList{Box(QStringLiteral("Delete Week"), vbExclamation,
                                  QStringLiteral("The week \"1-1-1999\" is no longer in Lessons.xls."))});
-        QCOMPARE(FileBytes(LessonsPath(env)), before);
+        QCOMPARE(ReadWholeFile(LessonsPath(env)), before);
     }
 
     // The dialog's list was made before the workbook changed (in another dialog or another
@@ -915,14 +910,14 @@ private slots:
         TestEnvironment env;
         Prepare(env);
         AddWeeks(env, {kWeek});
-        const QByteArray before = FileBytes(LessonsPath(env));
+        const QByteArray before = ReadWholeFile(LessonsPath(env));
         RecordingMainWindow main(kWeek);
         QPointer<frmDelete> dialog = new frmDelete(main);
         env.messages().script({vbCancel});
         QTest::mouseClick(dialog->cmdDelete, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!dialog.isNull());
-        QCOMPARE(FileBytes(LessonsPath(env)), before);
+        QCOMPARE(ReadWholeFile(LessonsPath(env)), before);
         QCOMPARE(main.closes, 0);
         QCOMPARE(env.messages().records().size(), 1);
         delete dialog;
@@ -1034,7 +1029,7 @@ private slots:
                             QStringLiteral("Lesson plans copied!"));
         QCOMPARE(Boxes(env), expected);
         QCOMPARE(dialog.closed, 1); // closed after a copy and after Cancel alike
-        QCOMPARE(FileBytes(target.filePath(QStringLiteral("MyLessons.xls"))) == QByteArray("an older copy"),
+        QCOMPARE(ReadWholeFile(target.filePath(QStringLiteral("MyLessons.xls"))) == QByteArray("an older copy"),
                  !written);
     }
 

@@ -1,12 +1,12 @@
 // weekdoc: a saved week's document, byte for byte the one the program builds from the opened
 // week, and one line on standard error with exit status 1 for what it cannot do.
 #include "PdfReadBack.h"
+#include "TestFiles.h"
 #include "TestEnvironment.h"
 #include "WordFixtures.h"
 #include "export/WordFunctions.h"
 #include "storage/ExcelFunctions.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,12 +14,6 @@
 namespace {
 
 const QString kWeek = QStringLiteral("9-10-2001");
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct Run
 {
@@ -76,9 +70,9 @@ private slots:
         QVERIFY(run.error.isEmpty());
 
         QCOMPARE(WordFunctions::SaveWord(kWeek, Week(3)).outcome, WordFunctions::BuildResult::Saved);
-        const QByteArray expected = FileBytes(WordFunctions::WeekDocumentPath(kWeek));
+        const QByteArray expected = ReadWholeFile(WordFunctions::WeekDocumentPath(kWeek));
         QVERIFY(expected.contains("Hill School"));
-        QCOMPARE(FileBytes(target), expected);
+        QCOMPARE(ReadWholeFile(target), expected);
     }
 
     void writesThePdfForANamePdf_data()

@@ -1,6 +1,7 @@
 // The week document: its layout as another program reads it, rebuilding, failed writes, and the
 // view and copy operations with their messages.
 #include "DocReadBack.h"
+#include "TestFiles.h"
 #include "TestEnvironment.h"
 #include "WordFixtures.h"
 #include "export/WordFunctions.h"
@@ -36,12 +37,6 @@ QStringList Boxes(TestEnvironment& env)
     for (const MsgBoxSink::Record& record : env.messages().records())
         boxes << Box(record.title, record.style, record.text);
     return boxes;
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool AnyWordRunning()
@@ -312,7 +307,7 @@ private slots:
         PrepareWordFolder(env);
         QCOMPARE(WordFunctions::SaveWord(kWeek, Week(10)).outcome, WordFunctions::BuildResult::Saved);
         const QString path = WordFunctions::WeekDocumentPath(kWeek);
-        const QByteArray before = FileBytes(path);
+        const QByteArray before = ReadWholeFile(path);
         const QStringList files = FilesIn(env.folder());
 
         WordFunctions::BuildResult result;
@@ -322,7 +317,7 @@ private slots:
         }
         QCOMPARE(result.outcome, WordFunctions::BuildResult::Failed);
         QVERIFY2(result.failure.contains(path), qPrintable(result.failure));
-        QCOMPARE(FileBytes(path), before);
+        QCOMPARE(ReadWholeFile(path), before);
         QCOMPARE(FilesIn(env.folder()), files);
         QCOMPARE(env.messages().records().size(), 0);
     }
@@ -358,7 +353,7 @@ private slots:
         });
         WordFunctions::OpenWord(Week(3), kWeek, u'~' + kWeek + QStringLiteral(".doc"));
         QCOMPARE(opened, QStringList{env.path(u'~' + kWeek + QStringLiteral(".doc"))});
-        QVERIFY(FileBytes(opened.value(0)).startsWith("{\\rtf1"));
+        QVERIFY(ReadWholeFile(opened.value(0)).startsWith("{\\rtf1"));
         QCOMPARE(env.messages().records().size(), 0);
     }
 
@@ -394,7 +389,7 @@ private slots:
         QCOMPARE(users->Documents().Count(), 1);
         QCOMPARE(&users->ActiveDocument(), &own);
         QVERIFY(
-            FileBytes(WordFunctions::WeekDocumentPath(kWeek)).contains("Lesson Plan for Week of 9-10-2001"));
+            ReadWholeFile(WordFunctions::WeekDocumentPath(kWeek)).contains("Lesson Plan for Week of 9-10-2001"));
         users->Quit();
     }
 
@@ -464,8 +459,8 @@ private slots:
         if (copied)
             expected << Box(QStringLiteral("Plandeck"), vbInformation, QStringLiteral("Lesson plan copied!"));
         QCOMPARE(Boxes(env), expected);
-        QCOMPARE(FileBytes(copy),
-                 copied ? FileBytes(WordFunctions::WeekDocumentPath(kWeek)) : QByteArray("old"));
+        QCOMPARE(ReadWholeFile(copy),
+                 copied ? ReadWholeFile(WordFunctions::WeekDocumentPath(kWeek)) : QByteArray("old"));
         QCOMPARE(dialog.closed, 1);
         QCOMPARE(dialog.focused, 0);
     }

@@ -3,6 +3,7 @@
 // Helpers of the workbook engine's tests: independent readers and a workbook that uses every
 // feature the engine stores.
 
+#include "TestFiles.h"
 #include "storage/xls/Workbook.h"
 
 #include <QByteArray>
@@ -17,12 +18,6 @@ struct ToolResult
     QString out;
     QString err;
 };
-
-// A whole file's bytes, or empty when it cannot be read.
-QByteArray ReadFile(const QString& path);
-
-// Writes bytes to a file, failing the current test when that does not work.
-void WriteFile(const QString& path, const QByteArray& bytes);
 
 // The message of the XlsError reading a file in memory gives, or empty when it reads.
 QString ReadError(const QByteArray& file);

@@ -122,7 +122,7 @@ QStringList RecalculatedCsv(const QString& path, const QString& sheet)
     const ToolResult result = Run(QStringLiteral("ssconvert"),
                                   {QStringLiteral("--recalc"), QStringLiteral("--export-type=Gnumeric_stf:stf_csv"),
                                    QStringLiteral("--export-options=sheet=\"%1\"").arg(sheet), path, csv});
-    return result.exitCode == 0 ? QString::fromUtf8(ReadFile(csv)).split(u'\n') : QStringList{result.err};
+    return result.exitCode == 0 ? QString::fromUtf8(ReadWholeFile(csv)).split(u'\n') : QStringList{result.err};
 }
 
 bool AnyLineMatches(const QStringList& lines, const QString& pattern)
@@ -225,9 +225,9 @@ QStringList TestXlsFeatures::libreOffice(const QString& path) const
 void TestXlsFeatures::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QByteArray macro = WithMacroSheet(ReadFile(input(kLo)));
+    const QByteArray macro = WithMacroSheet(ReadWholeFile(input(kLo)));
     QVERIFY(!macro.isEmpty());
-    WriteFile(m_dir.filePath(kMacro), macro);
+    QVERIFY(WriteWholeFile(m_dir.filePath(kMacro), macro));
 
     const QString week = QStringLiteral("9-17-2001");
     const QString other = QStringLiteral("9-24-2001");

@@ -199,14 +199,14 @@ void TestXlsKeep::addedSheetGoesWithTheKeptOnes()
 // another sheet still works.
 void TestXlsKeep::sheetNamedBeyondTheRulesNeverBlocksASave()
 {
-    QByteArray file = ReadFile(Fixture(QStringLiteral("lo-features.xls")));
+    QByteArray file = ReadWholeFile(Fixture(QStringLiteral("lo-features.xls")));
     QByteArray stream = ole2::ReadWorkbookStream(file);
     const qsizetype at = stream.indexOf("Notes of mine");
     QVERIFY(at > 0);
     stream.replace(at, 13, "Notes/of:mine");
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("odd.xls"));
-    WriteFile(in, ole2::WrapWorkbookStream(stream));
+    QVERIFY(WriteWholeFile(in, ole2::WrapWorkbookStream(stream)));
     const QString out = dir.filePath(QStringLiteral("out.xls"));
     const ToolResult set = Xlsdump({QStringLiteral("--set"), QStringLiteral("9-17-2001"), QStringLiteral("B6"),
                                     QStringLiteral("x"), in, out});
@@ -216,7 +216,7 @@ void TestXlsKeep::sheetNamedBeyondTheRulesNeverBlocksASave()
 
 void TestXlsKeep::repeatedSheetEntriesAreRefused()
 {
-    const QByteArray stream = ole2::ReadWorkbookStream(ReadFile(Fixture(QStringLiteral("lo-features.xls"))));
+    const QByteArray stream = ole2::ReadWorkbookStream(ReadWholeFile(Fixture(QStringLiteral("lo-features.xls"))));
     // Every BOUNDSHEET repeated until the file is about 1 MB: all entries point at the same sheets.
     qsizetype boundSheet = -1;
     for (qsizetype pos = 0; pos + 4 <= stream.size();) {
@@ -329,7 +329,7 @@ void TestXlsKeep::loneSurrogatesAreWrittenAsReplacementCharacters()
 void TestXlsKeep::otherStreamsOfTheFileAreCarriedOver()
 {
     // LibreOffice writes summary information streams beside the Workbook stream.
-    const QByteArray original = ReadFile(Fixture(QStringLiteral("lo-features.xls")));
+    const QByteArray original = ReadWholeFile(Fixture(QStringLiteral("lo-features.xls")));
     const QByteArray written = WriteWorkbookToMemory(ReadWorkbookFromMemory(original));
     KeptFile before;
     KeptFile after;

@@ -84,7 +84,7 @@ ProbeRun runProbe(const QString& file)
         return run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakKib = usage.ru_maxrss;
-    run.err = QString::fromLocal8Bit(ReadFile(QString::fromLocal8Bit(errPath))).trimmed();
+    run.err = QString::fromLocal8Bit(ReadWholeFile(QString::fromLocal8Bit(errPath))).trimmed();
     return run;
 }
 
@@ -137,7 +137,7 @@ void TestXlsMemory::initTestCase()
     Workbook small;
     small.sheets.append(WeekSheet(QStringLiteral("Week 1"), 1));
     const QString path = dir.filePath(QStringLiteral("small.xls"));
-    WriteFile(path, WriteWorkbookToMemory(small));
+    QVERIFY(WriteWholeFile(path, WriteWorkbookToMemory(small)));
     const ProbeRun run = runProbe(path);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     m_smallOpenKib = run.peakKib;
@@ -206,7 +206,7 @@ void TestXlsMemory::refusedWorkbookIsLeftAsItWas()
     TestEnvironment env;
     const QString path = env.path(QStringLiteral("Lessons.xls"));
     const QByteArray bytes = RepeatedSheetEntriesFile(kOneMegabyte);
-    WriteFile(path, bytes);
+    QVERIFY(WriteWholeFile(path, bytes));
     const QStringList before = QDir(env.folder()).entryList(QDir::Files | QDir::Hidden);
 
     auto excel = sheet::Application::Create();
@@ -227,7 +227,7 @@ void TestXlsMemory::refusedWorkbookIsLeftAsItWas()
                             QStringLiteral("Fractions"), path, path});
     QCOMPARE(set.exitCode, 1);
     QVERIFY2(set.err.contains(QStringLiteral("share the same data")), qPrintable(set.err));
-    QCOMPARE(ReadFile(path), bytes);
+    QCOMPARE(ReadWholeFile(path), bytes);
     QCOMPARE(QDir(env.folder()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
@@ -262,7 +262,7 @@ void TestXlsMemory::openStaysWithinTheBudget()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Lessons.xls"));
-    WriteFile(path, file);
+    QVERIFY(WriteWholeFile(path, file));
     const ProbeRun run = runProbe(path);
     QVERIFY2(run.exitCode == (opens ? 0 : 1),
              qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
@@ -338,7 +338,7 @@ void TestXlsMemory::keptSheetsReadAgainAsFirstRead_data()
     QTest::addColumn<QByteArray>("file");
     const QDir data(TestEnvironment::dataPath(QStringLiteral("xls")));
     for (const QString& name : data.entryList({QStringLiteral("*.xls")}, QDir::Files))
-        QTest::newRow(qPrintable(name)) << ReadFile(data.filePath(name));
+        QTest::newRow(qPrintable(name)) << ReadWholeFile(data.filePath(name));
     QTest::newRow("sample") << WriteWorkbookToMemory(SampleWorkbook());
 }
 

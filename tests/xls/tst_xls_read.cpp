@@ -319,7 +319,7 @@ void TestXlsRead::fixturesReadExactly()
 {
     QFETCH(QString, fixture);
     const QString path = TestEnvironment::dataPath(QStringLiteral("xls/") + fixture);
-    const QString expected = QString::fromUtf8(ReadFile(path + QStringLiteral(".txt")));
+    const QString expected = QString::fromUtf8(ReadWholeFile(path + QStringLiteral(".txt")));
     QVERIFY(!expected.isEmpty());
     QCOMPARE(DumpWorkbook(ReadWorkbook(path), true), expected);
 }
@@ -409,7 +409,7 @@ void TestXlsRead::recordsOfOtherWritersAreRead()
     // xlrd sees the same cells and formats in these records.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("others.xls"));
-    WriteFile(path, file);
+    QVERIFY(WriteWholeFile(path, file));
     const ToolResult xlrd = XlrdDump(path, true);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, DumpWorkbook(workbook, true));
@@ -456,7 +456,7 @@ void TestXlsRead::sharedStringsSplitAnywhereAreJoined()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("splits.xls"));
-    WriteFile(path, file);
+    QVERIFY(WriteWholeFile(path, file));
     const ToolResult xlrd = XlrdDump(path, false);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, expected);
@@ -482,7 +482,7 @@ void TestXlsRead::xlsdumpPrintsTheWorkbook()
     const QString path = TestEnvironment::dataPath(QStringLiteral("xls/gnumeric-formatted.xls"));
     const ToolResult withFormats = Run(XlsdumpPath(), {QStringLiteral("--formats"), path});
     QCOMPARE(withFormats.exitCode, 0);
-    QCOMPARE(withFormats.out, QString::fromUtf8(ReadFile(path + QStringLiteral(".txt"))));
+    QCOMPARE(withFormats.out, QString::fromUtf8(ReadWholeFile(path + QStringLiteral(".txt"))));
     QVERIFY(withFormats.err.isEmpty());
 
     const ToolResult plain = Run(XlsdumpPath(), {path});
@@ -521,7 +521,7 @@ void TestXlsRead::xlsdumpRewriteKeepsWhatXlrdSees()
     QVERIFY2(rewrite.exitCode == 0, qPrintable(rewrite.err));
     const ToolResult xlrd = XlrdDump(out, true);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
-    QCOMPARE(xlrd.out, QString::fromUtf8(ReadFile(in + QStringLiteral(".txt"))));
+    QCOMPARE(xlrd.out, QString::fromUtf8(ReadWholeFile(in + QStringLiteral(".txt"))));
 }
 
 void TestXlsRead::damagedFixturesAreRefused_data()
@@ -660,7 +660,7 @@ void TestXlsRead::fuzzFindingsReadCleanly()
     for (const QString& name : inputs) {
         if (name.endsWith(QLatin1String(".md")))
             continue;
-        const QByteArray bytes = ReadFile(dir.filePath(name));
+        const QByteArray bytes = ReadWholeFile(dir.filePath(name));
         try {
             // Findings are compound files or bare Workbook streams, as the fuzz target feeds them.
             const Workbook workbook = ReadCompoundFileOrStream(bytes);

@@ -140,7 +140,7 @@ void TestXlsWrite::gnumericKeepsOurFormats()
     WriteWorkbook(sample, ours);
     const ToolResult convert = Run(QStringLiteral("ssconvert"), {ours, theirs});
     QVERIFY2(convert.exitCode == 0, qPrintable(convert.err));
-    QVERIFY(ReadFile(theirs) != ReadFile(ours)); // gnumeric's own records, not a copy
+    QVERIFY(ReadWholeFile(theirs) != ReadWholeFile(ours)); // gnumeric's own records, not a copy
     const Workbook back = ReadWorkbook(theirs);
     QCOMPARE(back.sheets.size(), 4);
     QStringList expected = DumpWorkbook(sample, true).split(u'\n');
@@ -242,7 +242,7 @@ void TestXlsWrite::largeSharedStringTableCrossesContinueRecords()
     compareWorkbooks(ReadWorkbookFromMemory(bytes), workbook);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.xls"));
-    WriteFile(path, bytes);
+    QVERIFY(WriteWholeFile(path, bytes));
     const ToolResult xlrd = XlrdDump(path, false);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, DumpWorkbook(workbook, false));
@@ -291,7 +291,7 @@ void TestXlsWrite::coloursBeyondThePaletteMapToNearest()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("colours.xls"));
-    WriteFile(path, bytes);
+    QVERIFY(WriteWholeFile(path, bytes));
     const ToolResult xlrd = XlrdDump(path, true);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, DumpWorkbook(back, true));
@@ -373,7 +373,7 @@ void TestXlsWrite::numbersThatAreNotFiniteBecomeErrors()
     QCOMPARE(DumpWorkbook(ReadWorkbookFromMemory(bytes), false), expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("errors.xls"));
-    WriteFile(path, bytes);
+    QVERIFY(WriteWholeFile(path, bytes));
     const ToolResult xlrd = XlrdDump(path, false);
     QVERIFY2(xlrd.exitCode == 0, qPrintable(xlrd.err));
     QCOMPARE(xlrd.out, expected);
@@ -451,7 +451,7 @@ void TestXlsWrite::failedSaveLeavesPreviousFileWhole()
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("good.xls"));
     WriteWorkbook(SampleWorkbook(), good);
-    const QByteArray before = ReadFile(good);
+    const QByteArray before = ReadWholeFile(good);
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     if (lockFolder) {
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -473,7 +473,7 @@ void TestXlsWrite::failedSaveLeavesPreviousFileWhole()
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY2(caught.contains(message), qPrintable(caught));
-    QCOMPARE(ReadFile(good), before);
+    QCOMPARE(ReadWholeFile(good), before);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("sub"))).isDir());
     // Nothing half-written stays behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("good.xls")});
